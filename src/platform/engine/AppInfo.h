@@ -1,0 +1,17 @@
+// Facts about the running application that the game may ask for.
+#pragma once
+
+#include <string>
+
+namespace hr {
+
+struct AppInfo {
+    std::string versionName = "1.0";
+    std::string packageId = "com.example.horseride";
+    bool networkReachable = true;
+    bool hasFocus = true;
+    bool isEditor = false;  // the development-editor flag; never true in the shipped program
+    bool isMobile = false;  // the phone control scheme was asked for (--mobile)
+};
+
+}  // namespace hr

@@ -1,0 +1,196 @@
+// The engine runtime: owns the scene objects, runs the frame, keeps time,
+// delayed calls and timed routines, and loads scenes.
+//
+// The frame (tick), in this order:
+//   1. pumps (SDK stand-ins, the HTTP client), then the main-thread queue
+//   2. time: real dt clamped to 1/3 s; scaled dt = real dt x time scale
+//   3. start() of components that have not started (object active, enabled)
+//   4. physics: fixed steps of 0.02 s of scaled time: fixedUpdate(), then the
+//      physics world's step (solid contacts, then trigger-enter callbacks)
+//   5. update(), by execution order and then creation order
+//   6. delayed and repeated calls that are due, then routines whose wait is over
+//   7. render (the callback given to tick, desktop only)
+//   8. end of frame: routines waiting for it; destroyed objects go; a requested
+//      scene load or quit happens
+// Lists that callbacks may change are iterated over a stable copy or by index
+// with the length taken first, and destruction waits for step 8: a callback
+// may destroy anything, including its own object, without pulling a list
+// from under the loop that called it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/AppInfo.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/InvokeScheduler.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/MainThreadQueue.h"
+#include "platform/engine/RoutineScheduler.h"
+#include "platform/engine/Services.h"
+#include "platform/engine/Time.h"
+
+namespace hr {
+
+// Steps the physics world; implemented by the physics module.
+class PhysicsStepper {
+public:
+    virtual ~PhysicsStepper() = default;
+    // One fixed step of dt scaled seconds: integrate, resolve contacts, then
+    // call onTriggerEnter for pairs that began to overlap in this step.
+    virtual void step(float dt) = 0;
+};
+
+// Builds a scene or a copy of a template into the engine.
+using SceneBuilder = std::function<void(Engine&)>;
+using Prefab = std::function<GameObject&(Engine&)>;
+
+struct SceneInfo {
+    int buildIndex = -1;
+    std::string name;
+};
+
+class Engine {
+public:
+    explicit Engine(unsigned seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- The frame -------------------------------------------------------
+    // Runs one frame of realDt real seconds (clamped to Time::kMaxDeltaTime).
+    void tick(double realDt, const std::function<void()>& render = {});
+    const Time& time() const { return time_; }
+    // The global time scale; 0 stops scaled time, physics steps and scaled waits.
+    void setTimeScale(float scale);
+    float timeScale() const { return time_.timeScale; }
+
+    // Called once a frame, before the main-thread queue is drained, with the
+    // real time since start. The callee must outlive the engine or be removed.
+    int addPump(std::function<void(double realNow)> pump);
+    void removePump(int id);
+    void setPhysics(PhysicsStepper* stepper) { physics_ = stepper; }
+
+    // --- Outside pieces --------------------------------------------------
+    Log& log() { return log_; }
+    MainThreadQueue& mainThread() { return queue_; }
+    AppInfo& app() { return app_; }
+    Services& services() { return services_; }
+    std::mt19937& random() { return random_; }
+    // Unity-style draws from the seeded generator: ints in [min, max), floats in [min, max].
+    int randomRange(int min, int max);
+    float randomRange(float min, float max);
+
+    // --- Objects ---------------------------------------------------------
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // Builds a copy of a template; its components wake after the whole copy is built.
+    GameObject& instantiate(const Prefab& prefab, GameObject* parent = nullptr);
+    GameObject& instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    // Marks the object and its subtree; they go at the end of the frame.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    // Active objects only, as the game looks them up.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // Tools: any object, active or not, by name or by path "a/b/c" from a root.
+    GameObject* findAny(std::string_view nameOrPath) const;
+    std::vector<GameObject*> objects() const;
+    std::vector<GameObject*> roots() const;
+    const std::vector<Component*>& components() const { return components_; }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c))
+                if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+                    out.push_back(t);
+        return out;
+    }
+
+    // --- Scenes ----------------------------------------------------------
+    void registerScene(int buildIndex, std::string name, SceneBuilder build);
+    bool hasScene(int buildIndex) const { return scenes_.count(buildIndex) != 0; }
+    // Replaces the scene at the end of this frame; false if no such scene.
+    bool loadScene(int buildIndex);
+    bool loadScene(std::string_view name);
+    // Builds the scene now, outside a frame (the program's start).
+    bool loadSceneNow(int buildIndex);
+    const SceneInfo& activeScene() const { return scene_; }
+    std::vector<SceneInfo> scenes() const;
+
+    // --- Quitting --------------------------------------------------------
+    // Orderly quit at the end of this frame: onApplicationQuit for every
+    // component, then the scene's disable and destroy callbacks.
+    void quit() { quitRequested_ = true; }
+    void quitNow();
+    bool hasQuit() const { return quitDone_; }
+
+    // --- Used by Component and GameObject --------------------------------
+    InvokeScheduler& invokes() { return invokes_; }
+    RoutineScheduler& routines() { return routines_; }
+    void componentAttached(Component& c);
+    void activationChanged(GameObject& root, bool nowActive);
+    void enabledChanged(Component& c);
+
+private:
+    struct SceneEntry {
+        std::string name;
+        SceneBuilder build;
+    };
+    struct BuildScope;
+
+    void runStarts();
+    void runFixedSteps();
+    void runUpdates();
+    void endOfFrame();
+    void wake(Component& c);
+    void flushPendingWakes();
+    void processDestruction();
+    void markDestroyed(GameObject& object, std::vector<GameObject*>& out);
+    void teardown(Component& c);
+    void unloadScene(bool includeSurvivors);
+    void buildScene(int buildIndex);
+    const std::vector<Component*>& ordered();
+
+    Time time_;
+    double fixedAccumulator_ = 0.0;
+    Log log_;
+    MainThreadQueue queue_;
+    AppInfo app_;
+    Services services_;
+    std::mt19937 random_;
+    PhysicsStepper* physics_ = nullptr;
+    std::vector<std::pair<int, std::function<void(double)>>> pumps_;
+    int nextPumpId_ = 1;
+
+    std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
+    std::vector<Component*> components_;                // creation order
+    std::vector<Component*> ordered_;                   // execution order, rebuilt when dirty
+    bool orderedDirty_ = false;
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> pendingWakes_;
+    int buildDepth_ = 0;
+    unsigned long long nextSeq_ = 1;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+
+    std::map<int, SceneEntry> scenes_;
+    SceneInfo scene_;
+    std::optional<int> pendingLoad_;
+    bool quitRequested_ = false;
+    bool quitDone_ = false;
+
+    InvokeScheduler invokes_;
+    RoutineScheduler routines_;
+};
+
+}  // namespace hr
