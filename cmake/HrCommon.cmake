@@ -23,7 +23,12 @@ target_link_libraries(hr_options INTERFACE Threads::Threads)
 # hr_module(NAME DIR [DEPS ...]): a static library of every .cpp in DIR.
 function(hr_module name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  add_library(${name} STATIC ${srcs})
+  # Under the thread sanitizer only what the threading tests link is built.
+  if(HR_TSAN)
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${srcs})
+  else()
+    add_library(${name} STATIC ${srcs})
+  endif()
   target_link_libraries(${name} PUBLIC hr_options ${ARGN})
 endfunction()
 
