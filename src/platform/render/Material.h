@@ -1,0 +1,48 @@
+// The look of a surface: a base colour, an optional procedural pattern in a
+// second colour, and whether light and fog reach it.
+//
+// Patterns are computed per pixel from the mesh's uvs, so a coat of spots or a
+// striped saddle needs no picture file. Materials are shared between renderers
+// (shared_ptr); the renderer batches by material pointer, so share one
+// Material among renderers that look the same rather than copying it. Changing
+// a shared material's fields changes every renderer that uses it, at once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/Math.h"
+
+namespace hr {
+
+enum class Pattern {
+    Solid,    // base colour only
+    Stripes,  // bands across v: base, second, base, …
+    Spots,    // round patches of the second colour on the base
+    Checker,  // squares alternating in u and v
+    Noise,    // blotches blending base and second (grass, dirt, a dappled coat)
+};
+
+struct Material {
+    std::string name;
+    Vec3 baseColor{0.8f, 0.8f, 0.8f};  // linear 0 … 1 RGB
+    Pattern pattern = Pattern::Solid;
+    Vec3 secondColor{0.2f, 0.2f, 0.2f};
+    float patternScale = 4.0f;  // repeats of the pattern per uv unit
+    // Drawn at its own colour: no light, no fog (the sky dome, glowing signs).
+    bool unlit = false;
+};
+
+using MaterialPtr = std::shared_ptr<Material>;
+
+inline MaterialPtr makeMaterial(Vec3 baseColor, Pattern pattern = Pattern::Solid,
+                                Vec3 secondColor = Vec3{0.2f}, float patternScale = 4.0f) {
+    auto m = std::make_shared<Material>();
+    m->baseColor = baseColor;
+    m->pattern = pattern;
+    m->secondColor = secondColor;
+    m->patternScale = patternScale;
+    return m;
+}
+
+}  // namespace hr

@@ -1,0 +1,71 @@
+// Triangle meshes and the builders the scenes make their models from.
+//
+// A Mesh is built once and then shared, immutable, by every renderer that
+// shows it (MeshPtr is a shared_ptr to const): the desktop renderer uploads
+// it to the GPU the first time it sees it and keys its batches on the pointer,
+// so a mesh must never change after it is handed out. Build a new one instead.
+//
+// Units: world units (about a metre). Builders centre their shape on the
+// origin unless they say otherwise. Triangles wind so that
+// cross(b - a, c - a) points out of the surface.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace hr {
+
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;  // unit length, one per position
+    std::vector<Vec2> uvs;      // one per position; procedural patterns repeat over 0 … 1
+    std::vector<std::uint32_t> indices;  // three per triangle
+    Vec3 boundsMin{0.0f};
+    Vec3 boundsMax{0.0f};
+
+    std::size_t triangleCount() const { return indices.size() / 3; }
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+// Heights sampled on a regular grid in the x-z plane, row by row along +z.
+// Sample (ix, iz) stands at (ix * cellSize.x, heights, iz * cellSize.y).
+struct Heightfield {
+    int samplesX = 0;  // at least 2
+    int samplesZ = 0;  // at least 2
+    Vec2 cellSize{1.0f, 1.0f};
+    std::vector<float> heights;  // samplesX * samplesZ values
+
+    float at(int ix, int iz) const {
+        return heights[static_cast<std::size_t>(iz) * static_cast<std::size_t>(samplesX) +
+                       static_cast<std::size_t>(ix)];
+    }
+};
+
+// Fills normals and bounds from positions and indices (smooth normals,
+// area-weighted) and wraps the result; for callers that build their own mesh.
+MeshPtr finishMesh(Mesh mesh, bool computeNormals);
+
+// An axis-aligned box of the given full size.
+MeshPtr makeBox(Vec3 size);
+// A UV sphere; uvs run around (u) and from the bottom to the top (v).
+MeshPtr makeSphere(float radius, int segments = 24, int rings = 16);
+// An upright cylinder (along y) of full height, with caps.
+MeshPtr makeCylinder(float radius, float height, int segments = 24);
+// An upright capsule (along y) of full height (caps included).
+MeshPtr makeCapsule(float radius, float height, int segments = 24, int capRings = 6);
+// A flat rectangle in the x-z plane facing +y, split into cells x cells quads;
+// uvs span 0 … uvRepeat over it.
+MeshPtr makePlane(Vec2 size, int cells = 1, float uvRepeat = 1.0f);
+// The surface of a heightfield, its first sample at the origin; uvs span
+// 0 … uvRepeat along each side.
+MeshPtr makeTerrain(const Heightfield& field, float uvRepeat = 1.0f);
+// A rectangle in the x-y plane facing -z (toward a camera looking along +z).
+MeshPtr makeQuad(Vec2 size);
+
+}  // namespace hr
