@@ -1,0 +1,282 @@
+#include "platform/games/GamesStandIn.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace hr::games {
+
+namespace {
+
+constexpr double kTimeEpsilon = 1e-9;
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself survive a power cut, not only the file's bytes.
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Empty when the text is a valid score file; else why not.
+std::string parseBoards(const std::string& text,
+                        std::map<std::string, std::vector<LeaderboardEntry>>& boards) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded())
+        return "not JSON";
+    if (!doc.is_object() || !doc.contains("boards") || !doc["boards"].is_object())
+        return "no boards";
+    for (const auto& [boardId, list] : doc["boards"].items()) {
+        if (!list.is_array())
+            return "board " + boardId + " is not a list";
+        std::vector<LeaderboardEntry>& entries = boards[boardId];
+        for (const auto& item : list) {
+            if (!item.is_object() || !item.contains("player") || !item["player"].is_string() ||
+                !item.contains("score") || !item["score"].is_number_integer()) {
+                return "bad entry on board " + boardId;
+            }
+            entries.push_back(
+                {item["player"].get<std::string>(), item["score"].get<std::int64_t>()});
+        }
+    }
+    return {};
+}
+
+void sortAndTrim(std::vector<LeaderboardEntry>& entries, std::size_t keep) {
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const LeaderboardEntry& a, const LeaderboardEntry& b) { return a.score > b.score; });
+    if (entries.size() > keep)
+        entries.resize(keep);
+}
+
+nlohmann::json toJson(const std::vector<LeaderboardEntry>& entries) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const LeaderboardEntry& e : entries)
+        list.push_back({{"player", e.player}, {"score", e.score}});
+    return list;
+}
+
+// Temp file beside the target, fsync, rename: a reader (or the next launch
+// after a crash) sees the old file or the new one, never half of one.
+// Returns an empty string, or what went wrong.
+std::string writeAtomically(const std::filesystem::path& file, const std::string& text) {
+    std::error_code ec;
+    const std::filesystem::path folder = file.parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ec);
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::string("cannot create ") + temp.string() + ": " + std::strerror(errno);
+    std::string failure;
+    if (!writeAll(fd, text) || ::fsync(fd) != 0)
+        failure = std::string("write: ") + std::strerror(errno);
+    if (::close(fd) != 0 && failure.empty())
+        failure = std::string("close: ") + std::strerror(errno);
+    if (failure.empty() && std::rename(temp.c_str(), file.c_str()) != 0) {
+        failure = std::string("rename: ") + std::strerror(errno);
+    }
+    if (!failure.empty()) {
+        std::filesystem::remove(temp, ec);
+        return failure;
+    }
+    syncFolder(folder);
+    return {};
+}
+
+}  // namespace
+
+const char* toString(SignInOutcome outcome) {
+    switch (outcome) {
+        case SignInOutcome::Success:
+            return "ok";
+        case SignInOutcome::Failure:
+            return "fail";
+        case SignInOutcome::Cancelled:
+            return "cancel";
+    }
+    return "?";
+}
+
+GamesStandIn::GamesStandIn(MainThreadQueue& queue, Log& log, std::filesystem::path scoreFile,
+                           std::function<bool()> networkReachable, GamesStandInConfig config)
+    : log_(log),
+      scoreFile_(std::move(scoreFile)),
+      networkReachable_(std::move(networkReachable)),
+      config_(std::move(config)),
+      pump_(queue) {
+    loadScores();
+}
+
+void GamesStandIn::initialize(const ClientConfig& /*config*/) {
+    initialized_ = true;
+}
+
+void GamesStandIn::authenticate(ResultCallback done) {
+    enqueue({Kind::SignIn, std::nullopt, std::move(done)});
+}
+
+void GamesStandIn::reportScore(std::int64_t score, const std::string& boardId,
+                               ResultCallback done) {
+    enqueue({Kind::Report, std::nullopt, std::move(done), score, boardId});
+}
+
+void GamesStandIn::enqueue(Pending pending) {
+    if (lastNow_)
+        pending.dueAt = *lastNow_ + config_.latencySeconds;
+    pending_.push_back(std::move(pending));
+}
+
+void GamesStandIn::showLeaderboard(const std::string& boardId) {
+    if (!initialized_ || !authenticated_)
+        return;
+    screenBoard_ = boardId;
+    ++leaderboardShows_;
+}
+
+void GamesStandIn::tick(double nowSeconds) {
+    lastNow_ = nowSeconds;
+    std::vector<MainThreadQueue::Task> batch;
+    // Answers keep the order of the calls: a later call never overtakes an
+    // earlier one, even with a shorter latency set in between.
+    std::size_t answered = 0;
+    for (Pending& pending : pending_) {
+        if (!pending.dueAt)
+            pending.dueAt = nowSeconds + config_.latencySeconds;
+        if (nowSeconds + kTimeEpsilon < *pending.dueAt)
+            break;
+        const bool success = pending.kind == Kind::SignIn ? answerSignIn() : answerReport(pending);
+        if (pending.done)
+            batch.push_back([done = std::move(pending.done), success] { done(success); });
+        ++answered;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(answered));
+    pump_.deliver(std::move(batch));
+}
+
+bool GamesStandIn::answerSignIn() {
+    if (!initialized_) {
+        lastSignIn_ = "notInitialized";
+        return false;
+    }
+    if (authenticated_) {
+        lastSignIn_ = "alreadySignedIn";
+        return true;
+    }
+    if (!networkUp()) {
+        lastSignIn_ = "noNetwork";
+        return false;
+    }
+    static constexpr const char* kOutcomeNames[] = {"success", "failure", "cancelled"};
+    lastSignIn_ = kOutcomeNames[static_cast<int>(config_.signInOutcome)];
+    authenticated_ = config_.signInOutcome == SignInOutcome::Success;
+    return authenticated_;
+}
+
+bool GamesStandIn::answerReport(const Pending& report) {
+    bool success = initialized_ && authenticated_ && networkUp();
+    if (success) {
+        Boards updated = boards_;
+        std::vector<LeaderboardEntry>& board = updated[report.boardId];
+        board.push_back({config_.playerName, report.score});
+        sortAndTrim(board, config_.entriesPerBoard);
+        success = saveScores(updated);
+        if (success)
+            boards_ = std::move(updated);
+    }
+    ++(success ? reportsOk_ : reportsFailed_);
+    lastReport_ = {{"boardId", report.boardId}, {"score", report.score}, {"success", success}};
+    return success;
+}
+
+std::vector<LeaderboardEntry> GamesStandIn::entries(const std::string& boardId) const {
+    auto it = boards_.find(boardId);
+    return it == boards_.end() ? std::vector<LeaderboardEntry>{} : it->second;
+}
+
+void GamesStandIn::loadScores() {
+    std::error_code ec;
+    if (!std::filesystem::exists(scoreFile_, ec))
+        return;
+    std::ifstream in(scoreFile_, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+        moveAside("cannot be read");
+        return;
+    }
+    Boards boards;
+    const std::string problem = parseBoards(text.str(), boards);
+    if (!problem.empty()) {
+        moveAside(problem);
+        return;
+    }
+    for (auto& [boardId, entries] : boards) sortAndTrim(entries, config_.entriesPerBoard);
+    boards_ = std::move(boards);
+}
+
+void GamesStandIn::moveAside(const std::string& reason) {
+    std::filesystem::path aside = scoreFile_;
+    aside += ".corrupt";
+    std::error_code ec;
+    std::filesystem::rename(scoreFile_, aside, ec);
+    const std::string where =
+        ec ? "could not be moved aside: " + ec.message() : "moved to " + aside.string();
+    log_.error("Games service: score file " + scoreFile_.string() + " is unusable (" + reason +
+               "); the leaderboard starts empty; " + where);
+}
+
+bool GamesStandIn::saveScores(const Boards& boards) {
+    nlohmann::json doc = {{"boards", nlohmann::json::object()}};
+    for (const auto& [boardId, entries] : boards) doc["boards"][boardId] = toJson(entries);
+    const std::string failure = writeAtomically(scoreFile_, doc.dump(2) + "\n");
+    if (failure.empty())
+        return true;
+    log_.error("Games service: could not save scores to " + scoreFile_.string() + ": " + failure);
+    return false;
+}
+
+nlohmann::json GamesStandIn::snapshot() const {
+    nlohmann::json boards = nlohmann::json::object();
+    for (const auto& [boardId, entries] : boards_) boards[boardId] = toJson(entries);
+    nlohmann::json screen = nullptr;
+    if (screenBoard_)
+        screen = {{"boardId", *screenBoard_}, {"entries", toJson(entries(*screenBoard_))}};
+    return {{"initialized", initialized_},
+            {"active", active_},
+            {"debugLogging", debugLogging_},
+            {"authenticated", authenticated_},
+            {"signInOutcome", toString(config_.signInOutcome)},
+            {"lastSignIn", lastSignIn_},
+            {"pending", pending_.size()},
+            {"leaderboardScreen", std::move(screen)},
+            {"leaderboardShows", leaderboardShows_},
+            {"boards", std::move(boards)},
+            {"reports", {{"ok", reportsOk_}, {"failed", reportsFailed_}}},
+            {"lastReport", lastReport_}};
+}
+
+}  // namespace hr::games
