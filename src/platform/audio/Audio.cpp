@@ -7,10 +7,13 @@ void AudioSource::play() {
     ++playCount_;
 }
 
-void AudioSource::stop() { playing_ = false; }
+void AudioSource::stop() {
+    playing_ = false;
+}
 
 void AudioSource::awake() {
-    if (playOnAwake) play();
+    if (playOnAwake)
+        play();
 }
 
 }  // namespace hr

@@ -20,9 +20,9 @@ public:
             .field("loop", &AudioSource::loop)
             .field("clip", &AudioSource::clip);
     }
-    std::string clip;        // "hooves", "running", "coin", "click", "music", …
-    float volume = 1.0f;     // 0 … 1
-    float pitch = 1.0f;      // playback rate; hooves also beat faster
+    std::string clip;     // "hooves", "running", "coin", "click", "music", …
+    float volume = 1.0f;  // 0 … 1
+    float pitch = 1.0f;   // playback rate; hooves also beat faster
     bool loop = false;
     bool playOnAwake = false;
 

@@ -10,8 +10,8 @@ struct AppInfo {
     std::string packageId = "com.example.horseride";
     bool networkReachable = true;
     bool hasFocus = true;
-    bool isEditor = false;  // the development-editor flag; never true in the shipped program
-    bool isMobile = false;  // the phone control scheme was asked for (--mobile)
+    bool isEditor = false;   // the development-editor flag; never true in the shipped program
+    bool isMobile = false;   // the phone control scheme was asked for (--mobile)
     int screenWidth = 1280;  // pixels of the window (headless: --size)
     int screenHeight = 720;
 };

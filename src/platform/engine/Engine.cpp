@@ -10,7 +10,8 @@ struct Engine::BuildScope {
     Engine& e;
     explicit BuildScope(Engine& engine) : e(engine) { ++e.buildDepth_; }
     ~BuildScope() {
-        if (--e.buildDepth_ == 0) e.flushPendingWakes();
+        if (--e.buildDepth_ == 0)
+            e.flushPendingWakes();
     }
 };
 
@@ -28,7 +29,8 @@ Engine::~Engine() {
 // --- Frame ------------------------------------------------------------------
 
 void Engine::tick(double realDt, const std::function<void()>& render) {
-    if (quitDone_) return;
+    if (quitDone_)
+        return;
     float dt = static_cast<float>(std::clamp(realDt, 0.0, double(Time::kMaxDeltaTime)));
     ++time_.frameCount;
     time_.unscaledDeltaTime = dt;
@@ -44,11 +46,14 @@ void Engine::tick(double realDt, const std::function<void()>& render) {
     runUpdates();
     invokes_.runDue(time_.time);
     routines_.resumeDue(time_);
-    if (render) render();
+    if (render)
+        render();
     endOfFrame();
 }
 
-void Engine::setTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
+void Engine::setTimeScale(float scale) {
+    time_.timeScale = std::max(0.0f, scale);
+}
 
 int Engine::addPump(std::function<void(double)> pump) {
     pumps_.emplace_back(nextPumpId_, std::move(pump));
@@ -60,12 +65,14 @@ void Engine::removePump(int id) {
 }
 
 void Engine::runStarts() {
-    if (unstarted_.empty()) return;
+    if (unstarted_.empty())
+        return;
     // start() may create components; they start next frame.
     std::vector<Component*> batch;
     batch.swap(unstarted_);
     for (Component* c : batch) {
-        if (c->destroyed_) continue;
+        if (c->destroyed_)
+            continue;
         if (!c->isActiveAndEnabled()) {
             unstarted_.push_back(c);
             continue;
@@ -82,8 +89,10 @@ void Engine::runFixedSteps() {
         fixedAccumulator_ -= step;
         const std::vector<Component*> list = ordered();
         for (Component* c : list)
-            if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
-        if (physics_) physics_->step(step);
+            if (c->started_ && c->isActiveAndEnabled())
+                c->fixedUpdate();
+        if (physics_)
+            physics_->step(step);
     }
 }
 
@@ -91,7 +100,8 @@ void Engine::runUpdates() {
     // Iterate a copy: update() may create components (they start next frame).
     const std::vector<Component*> list = ordered();
     for (Component* c : list)
-        if (c->started_ && c->isActiveAndEnabled()) c->update();
+        if (c->started_ && c->isActiveAndEnabled())
+            c->update();
 }
 
 const std::vector<Component*>& Engine::ordered() {
@@ -123,12 +133,14 @@ void Engine::endOfFrame() {
 // --- Random -----------------------------------------------------------------
 
 int Engine::randomRange(int min, int max) {
-    if (max <= min) return min;
+    if (max <= min)
+        return min;
     return std::uniform_int_distribution<int>(min, max - 1)(random_);
 }
 
 float Engine::randomRange(float min, float max) {
-    if (max <= min) return min;
+    if (max <= min)
+        return min;
     return std::uniform_real_distribution<float>(min, max)(random_);
 }
 
@@ -138,14 +150,16 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     auto object = std::make_shared<GameObject>(*this, std::move(name));
     GameObject& ref = *object;
     objects_.push_back(std::move(object));
-    if (parent) ref.setParent(parent);
+    if (parent)
+        ref.setParent(parent);
     return ref;
 }
 
 GameObject& Engine::instantiate(const Prefab& prefab, GameObject* parent) {
     BuildScope scope(*this);
     GameObject& object = prefab(*this);
-    if (parent) object.setParent(parent);
+    if (parent)
+        object.setParent(parent);
     return object;
 }
 
@@ -153,14 +167,16 @@ GameObject& Engine::instantiate(const Prefab& prefab, const Vec3& position, cons
                                 GameObject* parent) {
     BuildScope scope(*this);
     GameObject& object = prefab(*this);
-    if (parent) object.setParent(parent);
+    if (parent)
+        object.setParent(parent);
     object.setPosition(position);
     object.setRotation(rotation);
     return object;
 }
 
 void Engine::destroy(GameObject& object) {
-    if (object.destroyPending_) return;
+    if (object.destroyPending_)
+        return;
     std::vector<GameObject*> marked;
     markDestroyed(object, marked);
     destroyQueue_.push_back(&object);
@@ -173,7 +189,8 @@ void Engine::markDestroyed(GameObject& object, std::vector<GameObject*>& out) {
 }
 
 void Engine::destroy(Component& component) {
-    if (!component.destroyed_) componentDestroyQueue_.push_back(&component);
+    if (!component.destroyed_)
+        componentDestroyQueue_.push_back(&component);
 }
 
 GameObject* Engine::find(std::string_view name) const {
@@ -182,20 +199,23 @@ GameObject* Engine::find(std::string_view name) const {
         return o && o->activeInHierarchy() ? o : nullptr;
     }
     for (const auto& o : objects_)
-        if (o->name_ == name && !o->destroyPending_ && o->activeInHierarchy()) return o.get();
+        if (o->name_ == name && !o->destroyPending_ && o->activeInHierarchy())
+            return o.get();
     return nullptr;
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
     for (const auto& o : objects_)
-        if (o->tag_ == tag && !o->destroyPending_ && o->activeInHierarchy()) return o.get();
+        if (o->tag_ == tag && !o->destroyPending_ && o->activeInHierarchy())
+            return o.get();
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_)
-        if (o->tag_ == tag && !o->destroyPending_ && o->activeInHierarchy()) out.push_back(o.get());
+        if (o->tag_ == tag && !o->destroyPending_ && o->activeInHierarchy())
+            out.push_back(o.get());
     return out;
 }
 
@@ -203,13 +223,15 @@ GameObject* Engine::findAny(std::string_view nameOrPath) const {
     std::size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
         for (const auto& o : objects_)
-            if (o->name_ == nameOrPath && !o->destroyPending_) return o.get();
+            if (o->name_ == nameOrPath && !o->destroyPending_)
+                return o.get();
         return nullptr;
     }
     std::string_view rootName = nameOrPath.substr(0, slash);
     for (const auto& o : objects_)
         if (!o->parent_ && o->name_ == rootName && !o->destroyPending_)
-            if (GameObject* hit = o->findChild(nameOrPath.substr(slash + 1))) return hit;
+            if (GameObject* hit = o->findChild(nameOrPath.substr(slash + 1)))
+                return hit;
     return nullptr;
 }
 
@@ -217,14 +239,16 @@ std::vector<GameObject*> Engine::objects() const {
     std::vector<GameObject*> out;
     out.reserve(objects_.size());
     for (const auto& o : objects_)
-        if (!o->destroyPending_) out.push_back(o.get());
+        if (!o->destroyPending_)
+            out.push_back(o.get());
     return out;
 }
 
 std::vector<GameObject*> Engine::roots() const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_)
-        if (!o->parent_ && !o->destroyPending_) out.push_back(o.get());
+        if (!o->parent_ && !o->destroyPending_)
+            out.push_back(o.get());
     return out;
 }
 
@@ -234,7 +258,8 @@ void Engine::componentAttached(Component& c) {
     c.creationSeq_ = nextSeq_++;
     components_.push_back(&c);
     orderedDirty_ = true;
-    if (!c.object_->activeInHierarchy()) return;
+    if (!c.object_->activeInHierarchy())
+        return;
     if (buildDepth_ > 0) {
         pendingWakes_.push_back(&c);
     } else {
@@ -243,7 +268,8 @@ void Engine::componentAttached(Component& c) {
 }
 
 void Engine::wake(Component& c) {
-    if (c.destroyed_ || !c.object_->activeInHierarchy()) return;
+    if (c.destroyed_ || !c.object_->activeInHierarchy())
+        return;
     if (!c.awoken_) {
         c.awoken_ = true;
         unstarted_.push_back(&c);
@@ -286,12 +312,14 @@ void Engine::activationChanged(GameObject& root, bool nowActive) {
             }
         }
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
-            if ((*it)->activeSelf_) stack.push_back(*it);
+            if ((*it)->activeSelf_)
+                stack.push_back(*it);
     }
 }
 
 void Engine::enabledChanged(Component& c) {
-    if (!c.object_->activeInHierarchy() || c.destroyed_) return;
+    if (!c.object_->activeInHierarchy() || c.destroyed_)
+        return;
     if (c.enabled_) {
         if (buildDepth_ > 0) {
             pendingWakes_.push_back(&c);
@@ -305,12 +333,14 @@ void Engine::enabledChanged(Component& c) {
 }
 
 void Engine::teardown(Component& c) {
-    if (c.destroyed_) return;
+    if (c.destroyed_)
+        return;
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
         c.onDisable();
     }
-    if (c.awoken_) c.onDestroy();
+    if (c.awoken_)
+        c.onDestroy();
     c.destroyed_ = true;
     routines_.stopAll(&c);
     invokes_.cancelAll(&c);
@@ -332,7 +362,8 @@ void Engine::processDestruction() {
                 auto list = o->components_;
                 for (const auto& c : list) teardown(*c);
             }
-            if (root->parent_ && !root->parent_->destroyPending_) root->parent_->detachChild(root);
+            if (root->parent_ && !root->parent_->destroyPending_)
+                root->parent_->detachChild(root);
         }
         // Drop the dead: components first (they point at their objects).
         std::erase_if(components_, [](Component* c) { return c->destroyed_; });
@@ -361,13 +392,15 @@ bool Engine::loadScene(int buildIndex) {
 
 bool Engine::loadScene(std::string_view name) {
     for (const auto& [index, entry] : scenes_)
-        if (entry.name == name) return loadScene(index);
+        if (entry.name == name)
+            return loadScene(index);
     log_.error("Scene '" + std::string(name) + "' is not in the build");
     return false;
 }
 
 bool Engine::loadSceneNow(int buildIndex) {
-    if (!hasScene(buildIndex)) return false;
+    if (!hasScene(buildIndex))
+        return false;
     unloadScene(false);
     buildScene(buildIndex);
     return true;
@@ -383,7 +416,8 @@ void Engine::unloadScene(bool includeSurvivors) {
     for (auto& o : objects_) {
         const GameObject* root = o.get();
         while (root->parent_) root = root->parent_;
-        if (includeSurvivors || !root->keepOnLoad_) destroy(*o);
+        if (includeSurvivors || !root->keepOnLoad_)
+            destroy(*o);
     }
     processDestruction();
     pendingWakes_.clear();
@@ -398,11 +432,13 @@ void Engine::buildScene(int buildIndex) {
 }
 
 void Engine::quitNow() {
-    if (quitDone_) return;
+    if (quitDone_)
+        return;
     quitRequested_ = false;
     const std::vector<Component*> list = components_;
     for (Component* c : list)
-        if (c->awoken_ && !c->destroyed_) c->onApplicationQuit();
+        if (c->awoken_ && !c->destroyed_)
+            c->onApplicationQuit();
     unloadScene(true);
     quitDone_ = true;
 }

@@ -6,36 +6,44 @@
 
 namespace hr {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)) {}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
+        if (!o->activeSelf_)
+            return false;
     return true;
 }
 
 void GameObject::setActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     bool before = activeInHierarchy();
     activeSelf_ = active;
     bool after = activeInHierarchy();
-    if (before != after) engine_->activationChanged(*this, after);
+    if (before != after)
+        engine_->activationChanged(*this, after);
 }
 
 void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
-    if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this))) return;
+    if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this)))
+        return;
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     bool before = activeInHierarchy();
-    if (parent_) parent_->detachChild(this);
+    if (parent_)
+        parent_->detachChild(this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
     }
     bool after = activeInHierarchy();
-    if (before != after) engine_->activationChanged(*this, after);
+    if (before != after)
+        engine_->activationChanged(*this, after);
 }
 
 void GameObject::detachChild(GameObject* child) {
@@ -61,12 +69,17 @@ GameObject* GameObject::findChild(std::string_view path) const {
 
 bool GameObject::isChildOf(const GameObject& ancestor) const {
     for (const GameObject* p = parent_; p; p = p->parent_)
-        if (p == &ancestor) return true;
+        if (p == &ancestor)
+            return true;
     return false;
 }
 
-Vec3 GameObject::localEulerAngles() const { return eulerFromQuat(localRotation_); }
-void GameObject::setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+Vec3 GameObject::localEulerAngles() const {
+    return eulerFromQuat(localRotation_);
+}
+void GameObject::setLocalEulerAngles(const Vec3& degrees) {
+    localRotation_ = quatFromEuler(degrees);
+}
 
 Mat4 GameObject::localToWorld() const {
     Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -90,8 +103,12 @@ void GameObject::setRotation(const Quat& world) {
     localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
 }
 
-Vec3 GameObject::eulerAngles() const { return eulerFromQuat(rotation()); }
-void GameObject::setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
+Vec3 GameObject::eulerAngles() const {
+    return eulerFromQuat(rotation());
+}
+void GameObject::setEulerAngles(const Vec3& degrees) {
+    setRotation(quatFromEuler(degrees));
+}
 
 Vec3 GameObject::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
@@ -109,7 +126,8 @@ Vec3 GameObject::inverseTransformPoint(const Vec3& world) const {
 
 Component* GameObject::getComponent(std::string_view typeName) const {
     for (const auto& c : components_)
-        if (c->type().name() == typeName) return c.get();
+        if (c->type().name() == typeName)
+            return c.get();
     return nullptr;
 }
 
@@ -118,7 +136,8 @@ int GameObject::sendMessage(std::string_view handler, const HandlerArg& arg) {
     // Copy: a handler may add components to this object.
     auto list = components_;
     for (const auto& c : list)
-        if (!c->destroyed_ && c->callHandler(handler, arg)) ++n;
+        if (!c->destroyed_ && c->callHandler(handler, arg))
+            ++n;
     return n;
 }
 

@@ -97,7 +97,8 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         return nullptr;
     }
     template <class T>
@@ -132,19 +133,24 @@ private:
 
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (auto* t = getComponent<T>()) return t;
+    if (!includeInactive && !activeInHierarchy())
+        return nullptr;
+    if (auto* t = getComponent<T>())
+        return t;
     for (GameObject* c : children_)
-        if (auto* t = c->getComponentInChildren<T>(includeInactive)) return t;
+        if (auto* t = c->getComponentInChildren<T>(includeInactive))
+            return t;
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy()) return out;
+    if (!includeInactive && !activeInHierarchy())
+        return out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            out.push_back(t);
     for (GameObject* c : children_) {
         auto sub = c->getComponentsInChildren<T>(includeInactive);
         out.insert(out.end(), sub.begin(), sub.end());

@@ -47,14 +47,16 @@ void InvokeScheduler::cancel(const Component* owner, std::string_view handler) {
 
 void InvokeScheduler::cancelAll(const Component* owner) {
     for (unsigned i = 0; i < slots_.size(); ++i)
-        if (slots_[i].seq != 0 && slots_[i].owner == owner) release(i);
+        if (slots_[i].seq != 0 && slots_[i].owner == owner)
+            release(i);
     dropStaleItems();
 }
 
 // Cancelled far-future calls would otherwise pile up in the heap of a game
 // that schedules and cancels in a loop.
 void InvokeScheduler::dropStaleItems() {
-    if (heap_.size() < 64 || heap_.size() < 4 * live_) return;
+    if (heap_.size() < 64 || heap_.size() < 4 * live_)
+        return;
     std::erase_if(heap_, [&](const Item& it) { return slots_[it.slot].seq != it.seq; });
     std::make_heap(heap_.begin(), heap_.end(), later);
 }
@@ -75,7 +77,8 @@ void InvokeScheduler::runDue(double now) {
         heap_.pop_back();
     }
     for (const Item& item : dueNow_) {
-        if (slots_[item.slot].seq != item.seq) continue;  // cancelled meanwhile
+        if (slots_[item.slot].seq != item.seq)
+            continue;  // cancelled meanwhile
         Component* owner = slots_[item.slot].owner;
         std::string handler = slots_[item.slot].handler;
         if (slots_[item.slot].period > 0.0f) {

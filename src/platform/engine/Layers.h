@@ -19,16 +19,26 @@ inline constexpr int kCourse = 10;
 
 // -1 for a name that is not a layer.
 inline int nameToLayer(std::string_view name) {
-    if (name == "Default") return kDefault;
-    if (name == "Ignore Raycast") return kIgnoreRaycast;
-    if (name == "UI") return kUi;
-    if (name == "Terrain") return kTerrain;
-    if (name == "Player") return kPlayer;
-    if (name == "Course") return kCourse;
+    if (name == "Default")
+        return kDefault;
+    if (name == "Ignore Raycast")
+        return kIgnoreRaycast;
+    if (name == "UI")
+        return kUi;
+    if (name == "Terrain")
+        return kTerrain;
+    if (name == "Player")
+        return kPlayer;
+    if (name == "Course")
+        return kCourse;
     return -1;
 }
-inline LayerMask mask(int layer) { return layer < 0 ? 0u : (1u << layer); }
-inline LayerMask mask(std::string_view name) { return mask(nameToLayer(name)); }
+inline LayerMask mask(int layer) {
+    return layer < 0 ? 0u : (1u << layer);
+}
+inline LayerMask mask(std::string_view name) {
+    return mask(nameToLayer(name));
+}
 }  // namespace Layers
 
 }  // namespace hr

@@ -27,7 +27,8 @@ void RecordingSink::write(LogLevel level, std::string_view text) {
 
 bool RecordingSink::contains(std::string_view text) const {
     std::lock_guard lock(mutex_);
-    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const LogLine& l) { return l.text == text; });
 }
 
 std::vector<LogLine> RecordingSink::lines() const {
@@ -41,11 +42,13 @@ void RecordingSink::clear() {
 }
 
 StreamSink::~StreamSink() {
-    if (owned_ && stream_) std::fclose(stream_);
+    if (owned_ && stream_)
+        std::fclose(stream_);
 }
 
 void StreamSink::write(LogLevel level, std::string_view text) {
-    if (!stream_) return;
+    if (!stream_)
+        return;
     std::fprintf(stream_, "[%s] %.*s\n", level == LogLevel::Info ? "info" : "error",
                  static_cast<int>(text.size()), text.data());
     std::fflush(stream_);

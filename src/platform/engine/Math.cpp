@@ -7,7 +7,8 @@ namespace hr {
 Vec3 moveTowards(const Vec3& c, const Vec3& target, float maxDelta) {
     Vec3 d = target - c;
     float len = glm::length(d);
-    if (len <= maxDelta || len == 0.0f) return target;
+    if (len <= maxDelta || len == 0.0f)
+        return target;
     return c + d / len * maxDelta;
 }
 

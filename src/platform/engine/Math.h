@@ -22,16 +22,24 @@ inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
 inline constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 inline constexpr Vec3 kRight{1.0f, 0.0f, 0.0f};
 
-inline float clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+inline float clamp01(float t) {
+    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+}
 
 // a + (b - a) * t with t clamped to [0, 1].
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * clamp01(t); }
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 
 // c moved toward target by at most maxDelta, never past it.
 inline float moveTowards(float c, float target, float maxDelta) {
-    if (target - c > maxDelta) return c + maxDelta;
-    if (c - target > maxDelta) return c - maxDelta;
+    if (target - c > maxDelta)
+        return c + maxDelta;
+    if (c - target > maxDelta)
+        return c - maxDelta;
     return target;
 }
 Vec3 moveTowards(const Vec3& c, const Vec3& target, float maxDelta);

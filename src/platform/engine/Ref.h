@@ -18,8 +18,7 @@ public:
     Ref(std::nullptr_t) {}
     explicit Ref(std::weak_ptr<T> target) : target_(std::move(target)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : target_(other.weak()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : target_(other.weak()) {}
 
     // The target, or nullptr once it has been destroyed. Do not keep the pointer
     // past the current frame.

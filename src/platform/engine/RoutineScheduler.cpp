@@ -6,12 +6,14 @@ namespace hr {
 
 RoutineScheduler::~RoutineScheduler() {
     for (Slot& s : slots_)
-        if (s.handle) s.handle.destroy();
+        if (s.handle)
+            s.handle.destroy();
 }
 
 RoutineId RoutineScheduler::start(Component* owner, Routine routine, const Time& time) {
     Routine::Handle h = routine.release();
-    if (!h) return 0;
+    if (!h)
+        return 0;
     RoutineId id = nextId_++;
     slots_.push_back(Slot{id, owner, h, 0.0, time.frameCount, false, false});
     ++passDepth_;
@@ -36,7 +38,8 @@ void RoutineScheduler::stopAll(const Component* owner) {
             s.stopped = true;
             dirty_ = true;
         }
-    if (dirty_) compact();
+    if (dirty_)
+        compact();
 }
 
 std::size_t RoutineScheduler::count() const {
@@ -48,21 +51,32 @@ void RoutineScheduler::arm(Slot& slot, const Time& time) {
     const WaitState& w = slot.handle.promise().wait;
     slot.frame = time.frameCount;
     switch (w.kind) {
-        case WaitKind::ScaledSeconds: slot.deadline = time.time + w.seconds; break;
-        case WaitKind::RealSeconds: slot.deadline = time.realtimeSinceStartup + w.seconds; break;
-        default: break;
+        case WaitKind::ScaledSeconds:
+            slot.deadline = time.time + w.seconds;
+            break;
+        case WaitKind::RealSeconds:
+            slot.deadline = time.realtimeSinceStartup + w.seconds;
+            break;
+        default:
+            break;
     }
 }
 
 bool RoutineScheduler::ready(const Slot& slot, const Time& time) const {
     const WaitState& w = slot.handle.promise().wait;
     switch (w.kind) {
-        case WaitKind::ScaledSeconds: return time.time >= slot.deadline;
-        case WaitKind::RealSeconds: return time.realtimeSinceStartup >= slot.deadline;
-        case WaitKind::NextFrame: return time.frameCount > slot.frame;
-        case WaitKind::Operation: return !w.operation || w.operation->isDone();
-        case WaitKind::None: return true;
-        case WaitKind::EndOfFrame: return false;
+        case WaitKind::ScaledSeconds:
+            return time.time >= slot.deadline;
+        case WaitKind::RealSeconds:
+            return time.realtimeSinceStartup >= slot.deadline;
+        case WaitKind::NextFrame:
+            return time.frameCount > slot.frame;
+        case WaitKind::Operation:
+            return !w.operation || w.operation->isDone();
+        case WaitKind::None:
+            return true;
+        case WaitKind::EndOfFrame:
+            return false;
     }
     return false;
 }
@@ -87,7 +101,8 @@ void RoutineScheduler::resumeDue(const Time& time) {
     ++passDepth_;
     std::size_t n = slots_.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (!slots_[i].stopped && ready(slots_[i], time)) resume(i, time);
+        if (!slots_[i].stopped && ready(slots_[i], time))
+            resume(i, time);
     --passDepth_;
     compact();
 }
@@ -105,7 +120,8 @@ void RoutineScheduler::resumeEndOfFrame(const Time& time) {
 void RoutineScheduler::compact() {
     // Inside a pass the indices must hold still, and a running frame must not
     // be destroyed under itself: both wait until the outermost pass is over.
-    if (!dirty_ || passDepth_ > 0) return;
+    if (!dirty_ || passDepth_ > 0)
+        return;
     for (Slot& s : slots_)
         if (s.stopped && s.handle) {
             s.handle.destroy();

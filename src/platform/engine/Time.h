@@ -5,7 +5,7 @@
 namespace hr {
 
 struct Time {
-    static constexpr float kFixedDeltaTime = 0.02f;  // scaled seconds per physics step
+    static constexpr float kFixedDeltaTime = 0.02f;      // scaled seconds per physics step
     static constexpr float kMaxDeltaTime = 1.0f / 3.0f;  // a longer real frame is clamped
 
     float deltaTime = 0.0f;          // scaled duration of this frame (the game's dt)

@@ -68,13 +68,19 @@ public:
     const HandlerInfo* findHandler(std::string_view name) const;
     const FieldInfo* findField(std::string_view name) const;
 
+    // The component a static instance field of the type names, if it has one
+    // (the tools address "Type.field" to it); null when none is registered.
+    Component* staticInstance() const { return instance_ ? instance_() : nullptr; }
+
     void setExecutionOrder(int order) { executionOrder_ = order; }
+    void setStaticInstance(std::function<Component*()> get) { instance_ = std::move(get); }
     void addHandler(HandlerInfo h) { handlers_.push_back(std::move(h)); }
     void addField(FieldInfo f) { fields_.push_back(std::move(f)); }
 
 private:
     std::string name_;
     int executionOrder_ = 0;
+    std::function<Component*()> instance_;
     std::vector<HandlerInfo> handlers_;
     std::vector<FieldInfo> fields_;
 };
@@ -112,21 +118,28 @@ bool convertArg(const HandlerArg& in, A& out) {
         return true;
     }
     if constexpr (std::is_same_v<A, float>) {
-        if (auto* i = std::get_if<int>(&in)) return out = static_cast<float>(*i), true;
+        if (auto* i = std::get_if<int>(&in))
+            return out = static_cast<float>(*i), true;
     } else if constexpr (std::is_same_v<A, int>) {
-        if (auto* f = std::get_if<float>(&in)) return out = static_cast<int>(*f), true;
+        if (auto* f = std::get_if<float>(&in))
+            return out = static_cast<int>(*f), true;
     } else if constexpr (std::is_same_v<A, bool>) {
-        if (auto* i = std::get_if<int>(&in)) return out = *i != 0, true;
+        if (auto* i = std::get_if<int>(&in))
+            return out = *i != 0, true;
     }
     return false;
 }
 
 template <class A>
 constexpr ArgKind argKindOf() {
-    if constexpr (std::is_same_v<A, float>) return ArgKind::Float;
-    if constexpr (std::is_same_v<A, int>) return ArgKind::Int;
-    if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
-    if constexpr (std::is_same_v<A, std::string>) return ArgKind::String;
+    if constexpr (std::is_same_v<A, float>)
+        return ArgKind::Float;
+    if constexpr (std::is_same_v<A, int>)
+        return ArgKind::Int;
+    if constexpr (std::is_same_v<A, bool>)
+        return ArgKind::Bool;
+    if constexpr (std::is_same_v<A, std::string>)
+        return ArgKind::String;
     return ArgKind::None;
 }
 }  // namespace detail
@@ -142,20 +155,29 @@ public:
         return *this;
     }
 
+    // Names the static instance field, e.g. t.instance(&Score::obj).
+    template <class R>
+    TypeBuilder& instance(R* field) {
+        info_.setStaticInstance([field]() -> Component* { return field->get(); });
+        return *this;
+    }
+
     TypeBuilder& handler(std::string name, void (C::*fn)()) {
-        info_.addHandler({std::move(name), ArgKind::None,
-                          [fn](Component& c, const HandlerArg&) { (static_cast<C&>(c).*fn)(); }});
+        info_.addHandler({std::move(name), ArgKind::None, [fn](Component& c, const HandlerArg&) {
+                              (static_cast<C&>(c).*fn)();
+                          }});
         return *this;
     }
 
     template <class A>
     TypeBuilder& handler(std::string name, void (C::*fn)(A)) {
         using Arg = std::decay_t<A>;
-        info_.addHandler({std::move(name), detail::argKindOf<Arg>(),
-                          [fn](Component& c, const HandlerArg& in) {
-                              Arg value{};
-                              if (detail::convertArg(in, value)) (static_cast<C&>(c).*fn)(value);
-                          }});
+        info_.addHandler(
+            {std::move(name), detail::argKindOf<Arg>(), [fn](Component& c, const HandlerArg& in) {
+                 Arg value{};
+                 if (detail::convertArg(in, value))
+                     (static_cast<C&>(c).*fn)(value);
+             }});
         return *this;
     }
 
@@ -182,7 +204,8 @@ public:
                 return v;
             };
             f.set = [member](Component& c, const FieldValue& v) {
-                if (v.kind != FieldKind::Number) return false;
+                if (v.kind != FieldKind::Number)
+                    return false;
                 static_cast<C&>(c).*member = static_cast<F>(v.number);
                 return true;
             };
@@ -194,7 +217,8 @@ public:
                 return v;
             };
             f.set = [member](Component& c, const FieldValue& v) {
-                if (v.kind != FieldKind::String) return false;
+                if (v.kind != FieldKind::String)
+                    return false;
                 static_cast<C&>(c).*member = v.text;
                 return true;
             };
@@ -207,15 +231,17 @@ public:
                 v.text = objectPath(detail::targetObject((static_cast<const C&>(c).*member).get()));
                 return v;
             };
-            f.set = [](Component&, const FieldValue&) { return false; };
+            f.set = [](Component&, const FieldValue&) {
+                return false;
+            };
             f.targets = [member](const Component& c) {
                 return std::vector<const GameObject*>{
                     detail::targetObject((static_cast<const C&>(c).*member).get())};
             };
         } else if constexpr (detail::IsRefList<F>::value) {
             using T = typename detail::IsRefList<F>::Target;
-            f.kind = std::is_same_v<T, GameObject> ? FieldKind::ObjectList
-                                                   : FieldKind::ComponentList;
+            f.kind =
+                std::is_same_v<T, GameObject> ? FieldKind::ObjectList : FieldKind::ComponentList;
             f.get = [member](const Component& c) {
                 FieldValue v{std::is_same_v<T, GameObject> ? FieldKind::ObjectList
                                                            : FieldKind::ComponentList};
@@ -223,7 +249,9 @@ public:
                     v.list.push_back(objectPath(detail::targetObject(r.get())));
                 return v;
             };
-            f.set = [](Component&, const FieldValue&) { return false; };
+            f.set = [](Component&, const FieldValue&) {
+                return false;
+            };
             f.targets = [member](const Component& c) {
                 std::vector<const GameObject*> out;
                 for (const auto& r : static_cast<const C&>(c).*member)
@@ -245,15 +273,17 @@ private:
 
 // Inside a component class: gives it its TypeInfo, built once from the
 // class's static describe(hr::TypeBuilder<Class>&).
-#define HR_COMPONENT(Class)                                        \
-public:                                                            \
-    static const ::hr::TypeInfo& staticType() {                    \
-        static const ::hr::TypeInfo info = [] {                    \
-            ::hr::TypeInfo i(#Class);                              \
-            ::hr::TypeBuilder<Class> b(i);                         \
-            Class::describe(b);                                    \
-            return i;                                              \
-        }();                                                       \
-        return info;                                               \
-    }                                                              \
-    const ::hr::TypeInfo& type() const override { return staticType(); }
+#define HR_COMPONENT(Class)                       \
+public:                                           \
+    static const ::hr::TypeInfo& staticType() {   \
+        static const ::hr::TypeInfo info = [] {   \
+            ::hr::TypeInfo i(#Class);             \
+            ::hr::TypeBuilder<Class> b(i);        \
+            Class::describe(b);                   \
+            return i;                             \
+        }();                                      \
+        return info;                              \
+    }                                             \
+    const ::hr::TypeInfo& type() const override { \
+        return staticType();                      \
+    }

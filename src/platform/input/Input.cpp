@@ -6,15 +6,20 @@
 namespace hr {
 
 float Input::getAxis(std::string_view name) const {
-    if (name == "Vertical") return vertical_.value;
-    if (name == "Horizontal") return horizontal_.value;
+    if (name == "Vertical")
+        return vertical_.value;
+    if (name == "Horizontal")
+        return horizontal_.value;
     return 0.0f;
 }
 
 void Input::keyEvent(Key key, bool pressed) {
-    if (key == Key::Count) return;
-    if (pressed && !held_[index(key)]) pendingDown_[index(key)] = true;
-    if (!pressed && held_[index(key)]) pendingUp_[index(key)] = true;
+    if (key == Key::Count)
+        return;
+    if (pressed && !held_[index(key)])
+        pendingDown_[index(key)] = true;
+    if (!pressed && held_[index(key)])
+        pendingUp_[index(key)] = true;
     held_[index(key)] = pressed;
     // A key takes its axis back from a scripted value.
     if (key == Key::Up || key == Key::Down || key == Key::W || key == Key::S)
@@ -25,9 +30,11 @@ void Input::keyEvent(Key key, bool pressed) {
 
 void Input::setAxis(std::string_view name, float value) {
     value = std::clamp(value, -1.0f, 1.0f);
-    if (std::isnan(value)) value = 0.0f;
+    if (std::isnan(value))
+        value = 0.0f;
     AxisState* a = name == "Vertical" ? &vertical_ : name == "Horizontal" ? &horizontal_ : nullptr;
-    if (!a) return;
+    if (!a)
+        return;
     a->value = value;
     a->overridden = true;
 }
@@ -72,10 +79,12 @@ void Input::applyTouchEvents() {
             continue;
         }
         if (it == next.end()) {
-            if (e.phase != TouchPhase::Began) continue;  // a finger we never saw begin
+            if (e.phase != TouchPhase::Began)
+                continue;  // a finger we never saw begin
             next.push_back(Touch{e.fingerId, TouchPhase::Began, e.position, Vec2{0.0f}});
         } else {
-            it->deltaPosition = (merges ? it->deltaPosition : Vec2{0.0f}) + e.position - it->position;
+            it->deltaPosition =
+                (merges ? it->deltaPosition : Vec2{0.0f}) + e.position - it->position;
             it->position = e.position;
             it->phase = e.phase == TouchPhase::Began ? TouchPhase::Moved : e.phase;
         }
@@ -87,17 +96,22 @@ void Input::applyTouchEvents() {
 
 float Input::keyTarget(Key negative, Key negative2, Key positive, Key positive2) const {
     float t = 0.0f;
-    if (held_[index(positive)] || held_[index(positive2)]) t += 1.0f;
-    if (held_[index(negative)] || held_[index(negative2)]) t -= 1.0f;
+    if (held_[index(positive)] || held_[index(positive2)])
+        t += 1.0f;
+    if (held_[index(negative)] || held_[index(negative2)])
+        t -= 1.0f;
     return t;
 }
 
 void Input::follow(AxisState& axis, float target, float dt) {
     constexpr float kRate = 3.0f;  // units per second toward the key's target
-    if (target != 0.0f && axis.value * target < 0.0f) axis.value = 0.0f;  // snap on reversal
+    if (target != 0.0f && axis.value * target < 0.0f)
+        axis.value = 0.0f;  // snap on reversal
     float step = kRate * dt;
-    if (axis.value < target) axis.value = std::min(target, axis.value + step);
-    if (axis.value > target) axis.value = std::max(target, axis.value - step);
+    if (axis.value < target)
+        axis.value = std::min(target, axis.value + step);
+    if (axis.value > target)
+        axis.value = std::max(target, axis.value - step);
 }
 
 void Input::releaseAll() {
@@ -108,13 +122,14 @@ void Input::releaseAll() {
         }
     for (const Touch& t : touches_)
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
-            pendingTouches_.push_back(Touch{t.fingerId, TouchPhase::Canceled, t.position, Vec2{0.0f}});
+            pendingTouches_.push_back(
+                Touch{t.fingerId, TouchPhase::Canceled, t.position, Vec2{0.0f}});
 }
 
 bool Input::keyFromName(std::string_view name, Key& out) {
     static constexpr std::pair<std::string_view, Key> kNames[] = {
-        {"space", Key::Space}, {"up", Key::Up},    {"down", Key::Down}, {"left", Key::Left},
-        {"right", Key::Right}, {"w", Key::W},      {"a", Key::A},       {"s", Key::S},
+        {"space", Key::Space}, {"up", Key::Up},        {"down", Key::Down}, {"left", Key::Left},
+        {"right", Key::Right}, {"w", Key::W},          {"a", Key::A},       {"s", Key::S},
         {"d", Key::D},         {"escape", Key::Escape}};
     for (const auto& [n, k] : kNames)
         if (n == name) {

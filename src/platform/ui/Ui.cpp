@@ -7,7 +7,8 @@
 namespace hr {
 
 void Binding::invoke(const HandlerArg& value) const {
-    if (Component* c = target.get()) c->callHandler(handler, dynamic ? value : arg);
+    if (Component* c = target.get())
+        c->callHandler(handler, dynamic ? value : arg);
 }
 
 Vec4 UiRect::screenRect(Vec2 canvasSize) const {
@@ -32,7 +33,8 @@ static bool anyBinding(const std::vector<Binding>& list, std::string_view typeNa
 }
 
 bool Button::click() {
-    if (!interactable || !isActiveAndEnabled()) return false;
+    if (!interactable || !isActiveAndEnabled())
+        return false;
     // Copy: a handler may load a scene or rebuild this button's bindings.
     auto list = onClick;
     for (const Binding& b : list) b.invoke();
@@ -44,8 +46,10 @@ bool Button::bindsTo(std::string_view typeName, std::string_view handler) const 
 }
 
 void Toggle::setIsOn(bool value) {
-    if (GameObject* g = graphic.get()) g->setActive(value);
-    if (isOn == value) return;
+    if (GameObject* g = graphic.get())
+        g->setActive(value);
+    if (isOn == value)
+        return;
     isOn = value;
     auto list = onValueChanged;
     for (const Binding& b : list) b.invoke(HandlerArg{value});
@@ -62,7 +66,8 @@ void PointerTrigger::pointerDown() {
 }
 
 void PointerTrigger::pointerUp() {
-    if (!pressed) return;
+    if (!pressed)
+        return;
     pressed = false;
     auto list = onPointerUp;
     for (const Binding& b : list) b.invoke();

@@ -1,0 +1,78 @@
+// One run of the game: the engine, the outside pieces it reaches, the data
+// folder and the log, wired together. main() makes one; tests may make
+// several. The headless loop lives here too; the desktop loop belongs to the
+// desktop backend and drives the same engine.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PrefStore.h"
+
+namespace hr {
+
+class Program {
+public:
+    // A scenario verb added by a module ("ads", "games"): gets the words of the
+    // line, returns false with a reason when they do not apply.
+    using Command = std::function<bool(const std::vector<std::string>& words, std::string& error)>;
+
+    explicit Program(Options options);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Reads settings and opens the saved progress; false with a message on bad input.
+    bool init(std::string& error);
+    // Builds the first scene (--scene, default 0).
+    bool startFirstScene(std::string& error);
+
+    // Headless: one frame of 1/fps real seconds.
+    void frame();
+    double frameSeconds() const { return 1.0 / options_.fps; }
+    // Orderly quit: application-quit and destroy callbacks, then the store is saved.
+    void shutdown();
+
+    Engine& engine() { return *engine_; }
+    Input& input() { return input_; }
+    PrefStore& prefs() { return *prefs_; }
+    Settings& settings() { return settings_; }
+    RecordingSink& logRecord() { return record_; }
+    const Options& options() const { return options_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    const std::map<std::string, Command>& commands() const { return commands_; }
+    void addCommand(std::string verb, Command command) {
+        commands_[std::move(verb)] = std::move(command);
+    }
+
+    static std::filesystem::path defaultDataDir();
+
+private:
+    void wireServices();
+
+    Options options_;
+    std::filesystem::path dataDir_;
+    Settings settings_;
+    RecordingSink record_;
+    std::unique_ptr<StreamSink> stderrSink_;
+    std::unique_ptr<StreamSink> fileSink_;
+    Input input_;
+    AudioSystem audio_;
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<Engine> engine_;
+    std::map<std::string, Command> commands_;
+    std::vector<std::function<void()>> teardown_;
+    bool shutDown_ = false;
+};
+
+}  // namespace hr

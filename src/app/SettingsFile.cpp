@@ -1,0 +1,85 @@
+#include "app/SettingsFile.h"
+
+#include <toml++/toml.h>
+
+#include <vector>
+
+namespace hr {
+
+void defineDefaultSettings(Settings& s) {
+    // The application.
+    s.define("app.version_name", std::string("1.0"), "Installed version name");
+    s.define("app.package_id", std::string("com.example.horseride"), "Package id of the game");
+    s.define("app.title", std::string("Horse Ride"), "The game's title, as shared");
+    s.define("app.store_link", std::string("market://details?id=com.example.horseride"),
+             "The game's store page");
+    s.define("app.more_games_link", std::string("https://example.com/games"),
+             "The maker's page of other games");
+    s.define("app.privacy_link", std::string("https://example.com/privacy"),
+             "The privacy-policy page");
+    s.define("app.feedback_email", std::string("feedback@example.com"), "Feedback address");
+    s.define("app.pause_on_focus_loss", true, "Pause the ride when the window loses focus");
+}
+
+namespace {
+
+struct Pending {
+    std::string key;
+    Settings::Value value;
+    int line;
+};
+
+bool collect(const toml::table& table, const std::string& prefix, std::vector<Pending>& out,
+             std::string& error, const std::string& path) {
+    for (const auto& [k, node] : table) {
+        std::string key =
+            prefix.empty() ? std::string(k.str()) : prefix + "." + std::string(k.str());
+        int line = static_cast<int>(node.source().begin.line);
+        if (const auto* sub = node.as_table()) {
+            if (!collect(*sub, key, out, error, path))
+                return false;
+        } else if (const auto* b = node.as_boolean()) {
+            out.push_back({key, b->get(), line});
+        } else if (const auto* i = node.as_integer()) {
+            out.push_back({key, static_cast<double>(i->get()), line});
+        } else if (const auto* f = node.as_floating_point()) {
+            out.push_back({key, f->get(), line});
+        } else if (const auto* str = node.as_string()) {
+            out.push_back({key, str->get(), line});
+        } else {
+            error = path + ":" + std::to_string(line) + ": setting '" + key +
+                    "' must be a boolean, a number or a string";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool loadSettingsFile(const std::string& path, Settings& settings, std::string& error) {
+    toml::table table;
+    try {
+        table = toml::parse_file(path);
+    } catch (const toml::parse_error& e) {
+        error = path + ":" + std::to_string(e.source().begin.line) + ": " +
+                std::string(e.description());
+        return false;
+    }
+    std::vector<Pending> values;
+    if (!collect(table, "", values, error, path))
+        return false;
+    // Check everything before applying anything, so a bad file changes nothing.
+    Settings trial = settings;
+    for (const Pending& p : values) {
+        std::string why;
+        if (!trial.set(p.key, p.value, why)) {
+            error = path + ":" + std::to_string(p.line) + ": " + why;
+            return false;
+        }
+    }
+    settings = std::move(trial);
+    return true;
+}
+
+}  // namespace hr

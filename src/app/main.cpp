@@ -1,0 +1,69 @@
+// horse-ride: the game's program. Headless runs (--headless, scenarios, the
+// tools) step a fixed frame rate; otherwise the desktop backend opens a window.
+#include <cstdio>
+#include <iostream>
+
+#include "app/Options.h"
+#include "app/Program.h"
+#include "app/Scenario.h"
+#include "app/StateDump.h"
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "horse-ride: %s\n", message.c_str());
+    return 1;
+}
+
+int runHeadless(hr::Program& program, const hr::Options& o) {
+    std::string error;
+    hr::Scenario scenario;
+    std::vector<std::string> verbs;
+    for (const auto& [verb, _] : program.commands()) verbs.push_back(verb);
+    if (!o.scenario.empty() && !hr::loadScenario(o.scenario, scenario, error, verbs))
+        return fail(error);
+    hr::ScenarioRunner runner(program, scenario);
+    if (!runner.runSetup(error))
+        return fail(error);
+    if (!program.startFirstScene(error))
+        return fail(error);
+    int status = 0;
+    if (!o.scenario.empty()) {
+        if (!runner.runRest(error)) {
+            std::fprintf(stderr, "horse-ride: scenario failed: %s\n", error.c_str());
+            status = 1;
+        }
+    } else {
+        long frames =
+            o.frames ? *o.frames : static_cast<long>((o.seconds ? *o.seconds : 10.0) * o.fps + 0.5);
+        for (long i = 0; i < frames && !program.engine().hasQuit(); ++i) program.frame();
+    }
+    if (o.dumpState)
+        std::cout << hr::dumpState(program) << "\n";
+    program.shutdown();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    auto options = hr::parseOptions(argc, argv, exitCode);
+    if (!options)
+        return exitCode;
+    hr::Program program(*options);
+    std::string error;
+    if (!program.init(error))
+        return fail(error);
+
+    if (options->listScene) {
+        if (!program.engine().hasScene(*options->listScene))
+            return fail("there is no scene " + std::to_string(*options->listScene));
+        program.engine().loadSceneNow(*options->listScene);
+        std::cout << hr::listScene(program.engine());
+        return 0;
+    }
+    if (!options->headless)
+        return fail("this build has no window yet; run with --headless");
+    return runHeadless(program, *options);
+}
