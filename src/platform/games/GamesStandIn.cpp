@@ -162,10 +162,12 @@ void GamesStandIn::tick(double nowSeconds) {
     std::vector<MainThreadQueue::Task> batch;
     // Answers keep the order of the calls: a later call never overtakes an
     // earlier one, even with a shorter latency set in between.
-    std::size_t answered = 0;
     for (Pending& pending : pending_) {
         if (!pending.dueAt)
             pending.dueAt = nowSeconds + config_.latencySeconds;
+    }
+    std::size_t answered = 0;
+    for (Pending& pending : pending_) {
         if (nowSeconds + kTimeEpsilon < *pending.dueAt)
             break;
         const bool success = pending.kind == Kind::SignIn ? answerSignIn() : answerReport(pending);
