@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
         std::cout << hr::listScene(program.engine());
         return 0;
     }
-    if (!options->headless)
-        return fail("this build has no window yet; run with --headless");
+    if (!options->headless) {
+        std::fprintf(stderr, "horse-ride: this build has no window yet; run with --headless\n");
+        return 3;
+    }
     return runHeadless(program, *options);
 }
