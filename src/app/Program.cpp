@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "app/SettingsFile.h"
+#include "platform/ads/AdCommands.h"
+#include "platform/games/GamesCommands.h"
 #include "platform/prefs/FilePrefStore.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "scenes/Scenes.h"
@@ -62,8 +64,73 @@ bool Program::init(std::string& error) {
     app.isMobile = options_.mobile;
     app.screenWidth = options_.width;
     app.screenHeight = options_.height;
+    if (!makeStandIns(error))
+        return false;
     wireServices();
     registerScenes(*engine_);
+    return true;
+}
+
+// The local ad networks and games service, configured from the settings and
+// ticked first thing in every frame so their answers reach the game through
+// the main-thread queue in the same frame.
+bool Program::makeStandIns(std::string& error) {
+    ads::AdStandInConfig ac;
+    ac.bannerFill = settings_.getBool("standin.ads.banner_fill");
+    ac.interstitialFill = settings_.getBool("standin.ads.interstitial_fill");
+    ac.rewardedFill = settings_.getBool("standin.ads.rewarded_fill");
+    ac.loadLatencySeconds = settings_.getNumber("standin.ads.latency");
+    ac.displaySeconds = settings_.getNumber("standin.ads.display_seconds");
+    ac.focusRequired = settings_.getBool("standin.ads.focus_required");
+    ac.closeByUser = !options_.headless;
+    if (!settings_.getBool("standin.ads.video_ready"))
+        ac.readyPlacements.clear();
+    const std::string& result = settings_.getString("standin.ads.video_result");
+    if (result == "Finished") {
+        ac.videoResult = ads::ShowResult::Finished;
+    } else if (result == "Skipped") {
+        ac.videoResult = ads::ShowResult::Skipped;
+    } else if (result == "Failed") {
+        ac.videoResult = ads::ShowResult::Failed;
+    } else {
+        error = "setting 'standin.ads.video_result' must be Finished, Skipped or Failed, not '" +
+                result + "'";
+        return false;
+    }
+    if (ac.loadLatencySeconds < 0 || ac.displaySeconds < 0) {
+        error =
+            "settings 'standin.ads.latency' and 'standin.ads.display_seconds' must not be negative";
+        return false;
+    }
+    Engine& e = *engine_;
+    ads_ = std::make_unique<ads::AdStandIn>(e.mainThread(), ac, [&e] { return e.app().hasFocus; });
+
+    games::GamesStandInConfig gc;
+    const std::string& signin = settings_.getString("standin.games.signin");
+    if (signin == "ok") {
+        gc.signInOutcome = games::SignInOutcome::Success;
+    } else if (signin == "fail") {
+        gc.signInOutcome = games::SignInOutcome::Failure;
+    } else if (signin == "cancel") {
+        gc.signInOutcome = games::SignInOutcome::Cancelled;
+    } else {
+        error = "setting 'standin.games.signin' must be ok, fail or cancel, not '" + signin + "'";
+        return false;
+    }
+    gc.latencySeconds = settings_.getNumber("standin.games.latency");
+    games_ = std::make_unique<games::GamesStandIn>(
+        e.mainThread(), e.log(), dataDir_ / "leaderboard.json",
+        [&e] { return e.app().networkReachable; }, gc);
+    e.addPump([this](double now) {
+        ads_->tick(now);
+        games_->tick(now);
+    });
+    addCommand("ads", [this](const std::vector<std::string>& w, std::string& why) {
+        return ads::applyAdsCommand(*ads_, w, why);
+    });
+    addCommand("games", [this](const std::vector<std::string>& w, std::string& why) {
+        return games::applyGamesCommand(*games_, w, why);
+    });
     return true;
 }
 
@@ -73,6 +140,9 @@ void Program::wireServices() {
     s.input = &input_;
     s.audio = &audio_;
     s.settings = &settings_;
+    s.ads = &ads_->adSdk();
+    s.videoAds = &ads_->videoNetwork();
+    s.games = games_.get();
 }
 
 bool Program::startFirstScene(std::string& error) {

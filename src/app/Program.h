@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "platform/ads/AdStandIn.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
+#include "platform/games/GamesStandIn.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefStore.h"
 
@@ -48,6 +50,8 @@ public:
     PrefStore& prefs() { return *prefs_; }
     Settings& settings() { return settings_; }
     RecordingSink& logRecord() { return record_; }
+    ads::AdStandIn* adStandIn() { return ads_.get(); }
+    games::GamesStandIn* gamesStandIn() { return games_.get(); }
     const Options& options() const { return options_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     const std::map<std::string, Command>& commands() const { return commands_; }
@@ -59,6 +63,7 @@ public:
 
 private:
     void wireServices();
+    bool makeStandIns(std::string& error);
 
     Options options_;
     std::filesystem::path dataDir_;
@@ -70,6 +75,8 @@ private:
     AudioSystem audio_;
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<ads::AdStandIn> ads_;
+    std::unique_ptr<games::GamesStandIn> games_;
     std::map<std::string, Command> commands_;
     std::vector<std::function<void()>> teardown_;
     bool shutDown_ = false;

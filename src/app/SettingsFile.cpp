@@ -19,6 +19,19 @@ void defineDefaultSettings(Settings& s) {
              "The privacy-policy page");
     s.define("app.feedback_email", std::string("feedback@example.com"), "Feedback address");
     s.define("app.pause_on_focus_loss", true, "Pause the ride when the window loses focus");
+
+    // How the local ad networks and games service behave (scenarios change them with
+    // `ads`/`games`).
+    s.define("standin.ads.banner_fill", true, "Banner loads succeed");
+    s.define("standin.ads.interstitial_fill", true, "Interstitial loads succeed");
+    s.define("standin.ads.rewarded_fill", true, "Rewarded-video loads succeed");
+    s.define("standin.ads.latency", 0.5, "Real seconds a load takes");
+    s.define("standin.ads.display_seconds", 2.0, "Real seconds a full-screen ad runs (headless)");
+    s.define("standin.ads.focus_required", false, "An ad's countdown runs only with input focus");
+    s.define("standin.ads.video_ready", true, "The second network's placements are ready");
+    s.define("standin.ads.video_result", std::string("Finished"), "Finished, Skipped or Failed");
+    s.define("standin.games.signin", std::string("ok"), "Sign-in outcome: ok, fail or cancel");
+    s.define("standin.games.latency", 0.5, "Real seconds a sign-in or score report takes");
 }
 
 namespace {

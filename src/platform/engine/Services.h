@@ -10,25 +10,31 @@ class PrefStore;
 class Input;
 class AudioSystem;
 class PhysicsWorld;
-class AdSdk;
-class VideoAds;
-class GamesService;
 class HttpClient;
+class Settings;
+namespace ads {
+class AdSdk;
+class VideoAdNetwork;
+}  // namespace ads
+namespace games {
+class GamesService;
+}  // namespace games
+namespace android {
 class JavaBridge;
 class LinkOpener;
-class Settings;
+}  // namespace android
 
 struct Services {
     PrefStore* prefs = nullptr;
     Input* input = nullptr;
     AudioSystem* audio = nullptr;
     PhysicsWorld* physics = nullptr;
-    AdSdk* ads = nullptr;
-    VideoAds* videoAds = nullptr;
-    GamesService* games = nullptr;
+    ads::AdSdk* ads = nullptr;
+    ads::VideoAdNetwork* videoAds = nullptr;
+    games::GamesService* games = nullptr;
     HttpClient* http = nullptr;
-    JavaBridge* javaBridge = nullptr;
-    LinkOpener* links = nullptr;
+    android::JavaBridge* javaBridge = nullptr;
+    android::LinkOpener* links = nullptr;
     const Settings* settings = nullptr;
 };
 
