@@ -1,0 +1,148 @@
+#include "platform/net/ImageDecoder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "service/DemoService.h"
+
+namespace hr {
+namespace {
+
+using ::testing::HasSubstr;
+
+void putBigEndian32(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+void putLittleEndian(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A PNG that is nothing but a header claiming the given size.
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    putBigEndian32(png, 13);
+    png += "IHDR";
+    putBigEndian32(png, width);
+    putBigEndian32(png, height);
+    png += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
+    putBigEndian32(png, 0);                         // CRC, which the decoder skips
+    putBigEndian32(png, 0);
+    png += "IEND";
+    putBigEndian32(png, 0xAE426082);
+    return png;
+}
+
+std::string bmpHeader(std::int32_t width, std::int32_t height) {
+    std::string bmp = "BM";
+    putLittleEndian(bmp, 54, 4);  // file size (a lie, as attackers tell it)
+    putLittleEndian(bmp, 0, 4);
+    putLittleEndian(bmp, 54, 4);  // pixel data offset
+    putLittleEndian(bmp, 40, 4);  // info header size
+    putLittleEndian(bmp, static_cast<std::uint32_t>(width), 4);
+    putLittleEndian(bmp, static_cast<std::uint32_t>(height), 4);
+    putLittleEndian(bmp, 1, 2);   // planes
+    putLittleEndian(bmp, 24, 2);  // bits per pixel
+    for (int i = 0; i < 6; ++i) putLittleEndian(bmp, 0, 4);
+    return bmp;
+}
+
+std::string gifHeader(std::uint16_t width, std::uint16_t height) {
+    std::string gif = "GIF89a";
+    putLittleEndian(gif, width, 2);
+    putLittleEndian(gif, height, 2);
+    gif += std::string("\x00\x00\x00", 3);
+    return gif + ";";
+}
+
+std::string jpegHeader(std::uint16_t width, std::uint16_t height) {
+    std::string jpeg("\xFF\xD8\xFF\xC0\x00\x11\x08", 7);
+    jpeg += static_cast<char>(height >> 8);
+    jpeg += static_cast<char>(height & 0xFF);
+    jpeg += static_cast<char>(width >> 8);
+    jpeg += static_cast<char>(width & 0xFF);
+    jpeg += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xFF\xD9", 12);
+    return jpeg;
+}
+
+TEST(ImageDecoderTest, DecodesAPngToRgbaPixels) {
+    const auto result = decodeImage(makeDemoPng(7, 5));
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.image.width, 7);
+    EXPECT_EQ(result.image.height, 5);
+    ASSERT_EQ(result.image.pixels.size(), 7u * 5 * 4);
+    const std::uint8_t* last = &result.image.pixels[(4 * 7 + 6) * 4];
+    const std::uint32_t expected = demoPixel(6, 4);
+    EXPECT_EQ(last[0], expected >> 24);
+    EXPECT_EQ(last[1], (expected >> 16) & 0xFF);
+    EXPECT_EQ(last[2], (expected >> 8) & 0xFF);
+    EXPECT_EQ(last[3], 0xFF);
+}
+
+TEST(ImageDecoderTest, TakesPicturesUpToTheCapInEachDirection) {
+    EXPECT_TRUE(decodeImage(makeDemoPng(4096, 1)).ok());
+    EXPECT_TRUE(decodeImage(makeDemoPng(1, 4096)).ok());
+}
+
+// None of these get as far as decoding ("does not decode"): the claimed size
+// alone turns them away.
+TEST(ImageDecoderTest, RefusesOversizePicturesFromTheirHeaderAlone) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int cap = kMaxPictureSidePixels;
+        const char* errorPart = "exceeds";
+    };
+    const std::vector<Case> cases{
+        {"png 8000 x 8000", pngHeader(8000, 8000)},
+        {"png 4097 wide", pngHeader(4097, 1)},
+        {"bmp 100000 x 100000", bmpHeader(100000, 100000)},
+        {"bmp top-down 100000", bmpHeader(100000, -100000)},
+        {"gif 60000 x 60000", gifHeader(60000, 60000)},
+        {"jpeg 65535 x 65535", jpegHeader(65535, 65535)},
+        {"real png over a lowered cap", makeDemoPng(64, 32), 32},
+        {"real png 4097 wide", makeDemoPng(4097, 1)},
+        // Beyond what the decoder itself would ever take: its header reader
+        // turns them away, which stb reports as an unknown picture.
+        {"png 100000 x 100000", pngHeader(100000, 100000), kMaxPictureSidePixels, "not a picture"},
+        {"png 2^31 - 1 tall", pngHeader(1, 0x7FFFFFFF), kMaxPictureSidePixels, "not a picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = decodeImage(c.bytes, c.cap);
+        EXPECT_FALSE(result.ok());
+        EXPECT_THAT(result.error, HasSubstr(c.errorPart));
+        EXPECT_TRUE(result.image.pixels.empty());
+    }
+}
+
+TEST(ImageDecoderTest, ReportsBytesThatDoNotDecode) {
+    const std::string png = makeDemoPng(16, 16);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* errorPart;
+    };
+    const std::vector<Case> cases{
+        {"empty", "", "empty"},
+        {"text", "1.2", "not a picture"},
+        {"signature only", png.substr(0, 8), "not a picture"},
+        {"header without pixels", pngHeader(64, 64), "does not decode"},
+        {"cut in half", png.substr(0, png.size() / 2), "does not decode"},
+        {"header within the cap, no data", pngHeader(4096, 4096), "does not decode"},
+        {"zero width", pngHeader(0, 8), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = decodeImage(c.bytes);
+        EXPECT_FALSE(result.ok());
+        EXPECT_THAT(result.error, HasSubstr(c.errorPart));
+        EXPECT_TRUE(result.image.pixels.empty());
+    }
+}
+
+}  // namespace
+}  // namespace hr
