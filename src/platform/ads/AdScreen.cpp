@@ -16,11 +16,6 @@ void AdScreen::reserve(AdScreenOwner& owner, std::uint64_t id, ShowingAd ad) {
     occupant_ = Occupant{&owner, id, std::move(ad)};
 }
 
-void AdScreen::release(const AdScreenOwner& owner, std::uint64_t id) {
-    if (occupant_ && occupant_->owner == &owner && occupant_->id == id)
-        occupant_.reset();
-}
-
 void AdScreen::requestClose() {
     if (occupant_ && occupant_->opened)
         occupant_->closeRequested = true;

@@ -51,8 +51,10 @@ public:
     bool busy() const { return occupant_.has_value(); }
     // Claims the screen for the owner's ad `id`. Only when !busy().
     void reserve(AdScreenOwner& owner, std::uint64_t id, ShowingAd ad);
-    // Frees the screen without any event, if the owner's ad `id` holds it.
-    void release(const AdScreenOwner& owner, std::uint64_t id);
+    // Whether the owner's ad `id` is on screen or about to open.
+    bool holds(const AdScreenOwner& owner, std::uint64_t id) const {
+        return occupant_ && occupant_->owner == &owner && occupant_->id == id;
+    }
     // Both act at the next step, on an ad that has opened; otherwise ignored.
     void requestClose();
     void requestLeaveApplication();

@@ -22,9 +22,11 @@
 // - show before loaded, or while another full-screen ad of either network is
 //   up or about to open: the ad SDK does nothing and reports nothing (a loaded
 //   ad stays loaded); the video network reports Failed.
-// - destroy at any time, also while loading or on screen: the ad is gone at
-//   once and none of its events is delivered, even one already queued. An ad
-//   destroyed on screen vanishes without a closed event.
+// - destroy while loading, or loaded and not shown: the ad is gone at once and
+//   its load answer is never delivered, even one already queued.
+// - destroy after show(): the ad plays out as if it had not been destroyed;
+//   its opening, left-application and closed events still arrive (the facade
+//   replaces a shown interstitial at once and relies on those events).
 // - calls on a handle after destroy, or after the stand-in is gone: no-ops.
 // - loads before AdSdk::initialize fail with "Ad SDK not initialized"; a load
 //   with an empty unit id fails with "Ad unit id is empty"; no fill fails

@@ -154,14 +154,19 @@ std::uint64_t StandInAdSdk::addObject(AdKind kind, std::string adUnitId) {
     return id;
 }
 
-StandInAdSdk::AdObject* StandInAdSdk::find(std::uint64_t id) {
+StandInAdSdk::AdObject* StandInAdSdk::findAny(std::uint64_t id) {
     auto it = objects_.find(id);
     return it == objects_.end() ? nullptr : &it->second;
 }
 
+StandInAdSdk::AdObject* StandInAdSdk::find(std::uint64_t id) {
+    AdObject* ad = findAny(id);
+    return ad && !ad->destroyed ? ad : nullptr;
+}
+
 const StandInAdSdk::AdObject* StandInAdSdk::find(std::uint64_t id) const {
     auto it = objects_.find(id);
-    return it == objects_.end() ? nullptr : &it->second;
+    return it == objects_.end() || it->second.destroyed ? nullptr : &it->second;
 }
 
 void StandInAdSdk::setListener(std::uint64_t id, AdListener listener) {
@@ -217,11 +222,21 @@ void StandInAdSdk::setHidden(std::uint64_t id, bool hidden) {
         ad->hidden = hidden;
 }
 
+// A load in flight dies with the ad, but an ad already handed to the screen
+// plays out and still reports opening, leaving and closing: the facade
+// replaces a shown interstitial at once and moves between scenes on those
+// events. Its record stays, hidden from everything else, until it closes.
 void StandInAdSdk::destroy(std::uint64_t id) {
-    if (id == rewardedId_)
+    AdObject* ad = find(id);
+    if (!ad || id == rewardedId_)
         return;  // the shared video lives as long as the SDK
-    screen_.release(*this, id);
-    objects_.erase(id);
+    if (!screen_.holds(*this, id)) {
+        objects_.erase(id);
+        return;
+    }
+    ad->destroyed = true;
+    ad->load = LoadState::Idle;
+    ++ad->loadEpoch;
 }
 
 void StandInAdSdk::tick(double now, EventBatch& batch) {
@@ -279,14 +294,14 @@ void StandInAdSdk::emit(EventBatch& batch, const AdObject& ad, bool loadEvent,
         epoch = ad.loadEpoch;
     batch.push_back([weak = weak_from_this(), id = ad.id, epoch, call = std::move(call)] {
         auto sdk = weak.lock();
-        if (sdk && sdk->stillCurrent(id, epoch))
+        if (sdk && (!epoch || sdk->loadStillCurrent(id, *epoch)))
             call();
     });
 }
 
-bool StandInAdSdk::stillCurrent(std::uint64_t id, std::optional<std::uint64_t> loadEpoch) const {
+bool StandInAdSdk::loadStillCurrent(std::uint64_t id, std::uint64_t loadEpoch) const {
     const AdObject* ad = find(id);
-    return ad && (!loadEpoch || *loadEpoch == ad->loadEpoch);
+    return ad && ad->loadEpoch == loadEpoch;
 }
 
 bool StandInAdSdk::clickBanner(std::uint64_t id) {
@@ -302,7 +317,7 @@ bool StandInAdSdk::clickBanner(std::uint64_t id) {
 }
 
 void StandInAdSdk::onAdOpened(std::uint64_t id, EventBatch& batch) {
-    AdObject* ad = find(id);
+    AdObject* ad = findAny(id);
     if (!ad)
         return;
     if (ad->kind != AdKind::RewardedVideo) {
@@ -314,7 +329,7 @@ void StandInAdSdk::onAdOpened(std::uint64_t id, EventBatch& batch) {
 }
 
 void StandInAdSdk::onAdRanToEnd(std::uint64_t id, EventBatch& batch) {
-    AdObject* ad = find(id);
+    AdObject* ad = findAny(id);
     if (!ad || ad->kind != AdKind::RewardedVideo || !ad->rewardedListener.onRewarded)
         return;
     emit(batch, *ad, false,
@@ -324,15 +339,17 @@ void StandInAdSdk::onAdRanToEnd(std::uint64_t id, EventBatch& batch) {
 }
 
 void StandInAdSdk::onAdClosed(std::uint64_t id, bool /*ranToEnd*/, EventBatch& batch) {
-    if (AdObject* ad = find(id)) {
-        emit(batch, *ad, false,
-             ad->kind == AdKind::RewardedVideo ? ad->rewardedListener.onClosed
-                                               : ad->listener.onClosed);
-    }
+    AdObject* ad = findAny(id);
+    if (!ad)
+        return;
+    emit(batch, *ad, false,
+         ad->kind == AdKind::RewardedVideo ? ad->rewardedListener.onClosed : ad->listener.onClosed);
+    if (ad->destroyed)
+        objects_.erase(id);
 }
 
 void StandInAdSdk::onAdLeftApplication(std::uint64_t id, EventBatch& batch) {
-    if (AdObject* ad = find(id)) {
+    if (AdObject* ad = findAny(id)) {
         emit(batch, *ad, false,
              ad->kind == AdKind::RewardedVideo ? ad->rewardedListener.onLeftApplication
                                                : ad->listener.onLeftApplication);
@@ -342,7 +359,7 @@ void StandInAdSdk::onAdLeftApplication(std::uint64_t id, EventBatch& batch) {
 std::vector<BannerInfo> StandInAdSdk::banners() const {
     std::vector<BannerInfo> result;
     for (const auto& [id, ad] : objects_) {
-        if (ad.kind != AdKind::Banner)
+        if (ad.kind != AdKind::Banner || ad.destroyed)
             continue;
         const bool loaded = ad.load == LoadState::Loaded;
         result.push_back({id, ad.adUnitId, ad.size, ad.position, loaded, loaded && !ad.hidden});
@@ -357,7 +374,8 @@ nlohmann::json StandInAdSdk::snapshot() const {
         nlohmann::json entry = {{"id", id},
                                 {"kind", toString(ad.kind)},
                                 {"adUnitId", ad.adUnitId},
-                                {"state", kLoadNames[static_cast<int>(ad.load)]}};
+                                {"state", kLoadNames[static_cast<int>(ad.load)]},
+                                {"destroyed", ad.destroyed}};
         if (ad.kind == AdKind::Banner) {
             entry["size"] = toString(ad.size);
             entry["position"] = toString(ad.position);

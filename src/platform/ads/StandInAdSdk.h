@@ -4,11 +4,12 @@
 //
 // Every ad object is a record here, keyed by an id that is never reused; the
 // handles the facade holds refer to it by id through a weak pointer, so a
-// handle may outlive the stand-in (its calls then do nothing). Each event
-// carries its ad's id, and a load event also the load it answers; just before
-// the callback runs on the main thread the event checks that the ad still
-// exists and that no later load replaced that one, so a destroyed or reloaded
-// ad never hears a stale event, even one already in the queue.
+// handle may outlive the stand-in (its calls then do nothing). A load event
+// carries its ad's id and the load it answers; just before the callback runs
+// on the main thread it checks that the ad still exists and that no later
+// load replaced that one, so a destroyed or reloaded ad never hears a stale
+// load answer, even one already in the queue. The events of a show are not
+// withdrawn that way (see destroy()).
 #pragma once
 
 #include <cstdint>
@@ -85,6 +86,7 @@ private:
         std::optional<double> loadDueAt;
         std::uint64_t loadEpoch = 0;
         bool loadBeforeInit = false;  // such a load is answered with a failure
+        bool destroyed = false;       // destroyed while shown: kept until it closes
         AdListener listener;
         RewardedVideoListener rewardedListener;
     };
@@ -96,13 +98,15 @@ private:
     };
 
     std::uint64_t addObject(AdKind kind, std::string adUnitId);
+    // find() skips ads destroyed while shown; findAny() is for their show.
     AdObject* find(std::uint64_t id);
     const AdObject* find(std::uint64_t id) const;
+    AdObject* findAny(std::uint64_t id);
     bool fillFor(AdKind kind) const;
     void answerLoad(AdObject& ad, EventBatch& batch);
     // Queues `call` for `ad`; loadEvent makes it depend on the current load.
     void emit(EventBatch& batch, const AdObject& ad, bool loadEvent, std::function<void()> call);
-    bool stillCurrent(std::uint64_t id, std::optional<std::uint64_t> loadEpoch) const;
+    bool loadStillCurrent(std::uint64_t id, std::uint64_t loadEpoch) const;
 
     AdScreen& screen_;
     const AdStandInConfig& config_;

@@ -7,10 +7,7 @@ namespace hr::android {
 namespace {
 
 constexpr const char* kActivityClass = "android.app.Activity";
-constexpr const char* kActionSend = "android.intent.action.SEND";
 constexpr const char* kActionChooser = "android.intent.action.CHOOSER";
-constexpr const char* kExtraSubject = "android.intent.extra.SUBJECT";
-constexpr const char* kExtraText = "android.intent.extra.TEXT";
 constexpr const char* kExtraIntent = "android.intent.extra.INTENT";
 constexpr const char* kExtraTitle = "android.intent.extra.TITLE";
 
@@ -68,6 +65,14 @@ JavaResult value(JavaValue v) {
 }
 
 }  // namespace
+
+std::optional<std::string> StartedActivity::extra(std::string_view key) const {
+    for (const auto& [name, text] : extras) {
+        if (name == key)
+            return text;
+    }
+    return std::nullopt;
+}
 
 StandInJavaBridge::StandInJavaBridge(Log& log) : log_(log) {
     defineIntent();

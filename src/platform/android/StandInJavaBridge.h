@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,12 +25,20 @@
 
 namespace hr::android {
 
+// Values of the intent constants the game reads, as Android defines them.
+inline constexpr const char* kActionSend = "android.intent.action.SEND";
+inline constexpr const char* kExtraSubject = "android.intent.extra.SUBJECT";
+inline constexpr const char* kExtraText = "android.intent.extra.TEXT";
+
 struct StartedActivity {
     // Of the intent the chooser wraps, or of the intent itself without one.
     std::string action;
     std::string type;
     std::vector<std::pair<std::string, std::string>> extras;  // in the order first put
     std::optional<std::string> chooserTitle;                  // empty: started directly
+
+    // The share dialog's subject and text: extra(kExtraSubject), extra(kExtraText).
+    std::optional<std::string> extra(std::string_view key) const;
     bool operator==(const StartedActivity&) const = default;
 };
 

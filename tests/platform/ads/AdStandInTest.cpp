@@ -336,16 +336,32 @@ TEST_F(AdStandInTest, DestroyedOrReloadedAdsHearNoStaleEvents) {
     EXPECT_TRUE(events.empty());
     frames(5);
     EXPECT_EQ(takeEvents(), Events{"c loaded"});
+}
 
-    // Destroyed on screen: gone at once, no closed event.
-    auto shown = loadedInterstitial("d");
-    shown->show();
+// The facade shows an interstitial and replaces it in the same call; the
+// scene changes hang on the replaced ad's opening and closed events.
+TEST_F(AdStandInTest, AShownAdPlaysOutWhenItsObjectIsDestroyed) {
+    make();
+    auto replacedAtOnce = loadedInterstitial("a");
+    replacedAtOnce->show();
+    replacedAtOnce.reset();
     frame();
-    EXPECT_EQ(takeEvents(), Events{"d opening"});
-    shown.reset();
+    EXPECT_EQ(takeEvents(), Events{"a opening"});
+    ASSERT_TRUE(ads->showing());
+    EXPECT_EQ(ads->showing()->adUnitId, "unit-a");
+    ads->leaveApplication();
+    frames(20);
+    EXPECT_EQ(takeEvents(), (Events{"a left", "a closed"}));
     EXPECT_FALSE(ads->showing());
-    frames(30);
-    EXPECT_TRUE(events.empty());
+
+    auto destroyedOnScreen = loadedInterstitial("b");
+    destroyedOnScreen->show();
+    frame();
+    destroyedOnScreen->loadAd(AdRequest{});
+    destroyedOnScreen->destroy();
+    frames(20);
+    EXPECT_EQ(takeEvents(), (Events{"b opening", "b closed"})) << "but the reload is not answered";
+    EXPECT_TRUE(ads->snapshot()["adSdk"]["ads"].size() == 1u) << "only the shared video is left";
 }
 
 TEST_F(AdStandInTest, HandlesAndQueuedEventsOutliveTheStandInHarmlessly) {

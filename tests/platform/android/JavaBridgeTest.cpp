@@ -48,6 +48,8 @@ TEST(JavaBridgeTest, ShareSequenceStartsOneChooserPerRunAndIsRecorded) {
         {"android.intent.action.SEND", "vnd.android.cursor.item/email", extras, "Share Via"}};
     EXPECT_EQ(bridge.startedActivities(), expected);
     EXPECT_EQ(observed, expected);
+    EXPECT_EQ(observed[0].extra(kExtraSubject), "Horse Ride");
+    EXPECT_FALSE(observed[0].extra("android.intent.extra.EMAIL"));
     const nlohmann::json state = bridge.snapshot();
     EXPECT_EQ(state["startedActivities"][1]["type"], "vnd.android.cursor.item/email");
     EXPECT_EQ(state["startedActivities"][0]["chooserTitle"], "Share Via");
