@@ -4,6 +4,7 @@
 
 #include "app/SettingsFile.h"
 #include "platform/ads/AdCommands.h"
+#include "platform/android/DesktopLinkOpener.h"
 #include "platform/games/GamesCommands.h"
 #include "platform/prefs/FilePrefStore.h"
 #include "platform/prefs/MemoryPrefStore.h"
@@ -121,9 +122,18 @@ bool Program::makeStandIns(std::string& error) {
     games_ = std::make_unique<games::GamesStandIn>(
         e.mainThread(), e.log(), dataDir_ / "leaderboard.json",
         [&e] { return e.app().networkReachable; }, gc);
+    bridge_ = std::make_unique<android::StandInJavaBridge>(e.log());
+    // Headless runs record links; only a player's window opens them for real.
+    if (options_.headless) {
+        links_ = std::make_unique<android::HeadlessLinkOpener>(e.log());
+    } else {
+        links_ = std::make_unique<android::DesktopLinkOpener>(e.log());
+    }
     e.addPump([this](double now) {
         ads_->tick(now);
         games_->tick(now);
+        if (auto* desktop = dynamic_cast<android::DesktopLinkOpener*>(links_.get()))
+            desktop->reapFinished();
     });
     addCommand("ads", [this](const std::vector<std::string>& w, std::string& why) {
         return ads::applyAdsCommand(*ads_, w, why);
@@ -143,6 +153,8 @@ void Program::wireServices() {
     s.ads = &ads_->adSdk();
     s.videoAds = &ads_->videoNetwork();
     s.games = games_.get();
+    s.javaBridge = bridge_.get();
+    s.links = links_.get();
 }
 
 bool Program::startFirstScene(std::string& error) {

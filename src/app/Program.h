@@ -13,6 +13,8 @@
 
 #include "app/Options.h"
 #include "platform/ads/AdStandIn.h"
+#include "platform/android/LinkOpener.h"
+#include "platform/android/StandInJavaBridge.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -52,6 +54,8 @@ public:
     RecordingSink& logRecord() { return record_; }
     ads::AdStandIn* adStandIn() { return ads_.get(); }
     games::GamesStandIn* gamesStandIn() { return games_.get(); }
+    android::StandInJavaBridge* javaBridge() { return bridge_.get(); }
+    android::CheckedLinkOpener* links() { return links_.get(); }
     const Options& options() const { return options_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     const std::map<std::string, Command>& commands() const { return commands_; }
@@ -77,6 +81,8 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ads::AdStandIn> ads_;
     std::unique_ptr<games::GamesStandIn> games_;
+    std::unique_ptr<android::StandInJavaBridge> bridge_;
+    std::unique_ptr<android::CheckedLinkOpener> links_;
     std::map<std::string, Command> commands_;
     std::vector<std::function<void()>> teardown_;
     bool shutDown_ = false;

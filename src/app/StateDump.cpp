@@ -72,6 +72,16 @@ std::string dumpState(Program& program) {
     for (const LogLine& l : program.logRecord().lines())
         log.push_back({{"level", l.level == LogLevel::Info ? "info" : "error"}, {"text", l.text}});
     j["log"] = log;
+    nlohmann::json services = nlohmann::json::object();
+    if (auto* a = program.adStandIn())
+        services["ads"] = a->snapshot();
+    if (auto* g = program.gamesStandIn())
+        services["games"] = g->snapshot();
+    if (auto* b = program.javaBridge())
+        services["javaBridge"] = b->snapshot();
+    if (auto* l = program.links())
+        services["links"] = l->snapshot();
+    j["services"] = services;
     return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
