@@ -15,10 +15,10 @@ constexpr int kBootScene = 0;
 constexpr int kMenuScene = 1;
 constexpr int kLevelScene = 2;
 
-// The reward amount as the log shows it: 10, 2.5, never 10.000000.
+// The reward amount as the log shows it: 10, 2.5, 1000000; never 10.000000 nor 1e+06.
 std::string formatAmount(double amount) {
-    char text[64];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, amount);
+    char text[512];  // room for the widest double in fixed notation
+    auto [end, ec] = std::to_chars(text, text + sizeof text, amount, std::chars_format::fixed);
     return ec == std::errc() ? std::string(text, end) : std::string();
 }
 
@@ -245,37 +245,22 @@ void AdsManager::HideAdaptiveBanner() {
 // --- Interstitials -----------------------------------------------------------
 
 AdsManager::Interstitial AdsManager::createInterstitial(Unit unit, hr::ads::AdListener listener) {
-    Interstitial created;
-    created.ad = adSdk()->createInterstitial(unitId(unit));
-    created.ad->setListener(std::move(listener));
-    created.ad->loadAd(CreateAdRequest());
-    return created;
+    Interstitial ad = adSdk()->createInterstitial(unitId(unit));
+    ad->setListener(std::move(listener));
+    ad->loadAd(CreateAdRequest());
+    return ad;
 }
 
-// A loaded ad leaves the loaded state once the SDK has taken it on screen; one
-// refused (the screen busy with another ad) stays loaded and is not "shown".
-void AdsManager::showInterstitial(Interstitial& slot) {
-    if (!slot || !slot.ad->isLoaded() || !hasFocus())
-        return;
-    slot.ad->show();
-    slot.shown = !slot.ad->isLoaded();
-}
-
-void AdsManager::emptySlot(Interstitial& slot) {
-    if (!slot)
-        return;
-    if (slot.shown) {
-        shownInterstitial_ = std::move(slot.ad);  // releases the one shown before it
-    } else {
-        slot.ad->destroy();
-    }
-    slot = Interstitial{};
+void AdsManager::showInterstitial(const Interstitial& ad) {
+    if (ad && ad->isLoaded() && hasFocus())
+        ad->show();
 }
 
 void AdsManager::RequestInterstitial() {
     if (!startedUp_ || !adSdk())
         return;
-    emptySlot(GoogleInterstitial);
+    if (GoogleInterstitial)
+        GoogleInterstitial->destroy();
     GoogleInterstitial = createInterstitial(Unit::Interstitial, interstitialListener());
 }
 
@@ -289,19 +274,20 @@ void AdsManager::ShowInterstitial() {
 void AdsManager::RequestInterstitialSplash() {
     if (!startedUp_ || !adSdk())
         return;
-    emptySlot(GoogleInterstitialLoading);
+    if (GoogleInterstitialLoading)
+        GoogleInterstitialLoading->destroy();
     GoogleInterstitialLoading =
         createInterstitial(Unit::BootInterstitial, bootInterstitialListener());
 }
 
 void AdsManager::DestroyInter() {
     if (GoogleInterstitial)
-        GoogleInterstitial.ad->destroy();
+        GoogleInterstitial->destroy();
 }
 
 void AdsManager::DestroyInterLoading() {
     if (GoogleInterstitialLoading)
-        GoogleInterstitialLoading.ad->destroy();
+        GoogleInterstitialLoading->destroy();
 }
 
 // --- Rewarded video of the ad SDK -------------------------------------------

@@ -131,15 +131,7 @@ public:
 
 private:
     using Banner = std::unique_ptr<hr::ads::BannerView>;
-
-    // An interstitial and whether we put it on screen. A shown ad still has its
-    // opening and closed events to come, and the menu-to-level and
-    // boot-to-menu rules wait for them.
-    struct Interstitial {
-        std::unique_ptr<hr::ads::InterstitialAd> ad;
-        bool shown = false;
-        explicit operator bool() const { return ad != nullptr; }
-    };
+    using Interstitial = std::unique_ptr<hr::ads::InterstitialAd>;
 
     enum class Unit { BootInterstitial, Interstitial, Banner, Rewarded };
     const std::string& unitId(Unit unit) const;
@@ -148,8 +140,7 @@ private:
     void requestBanner(Banner& slot, hr::ads::AdSize size, hr::ads::AdPosition position);
     static void hideBanner(const Banner& slot);
     Interstitial createInterstitial(Unit unit, hr::ads::AdListener listener);
-    void showInterstitial(Interstitial& slot);
-    void emptySlot(Interstitial& slot);
+    void showInterstitial(const Interstitial& ad);
     void attachRewardedVideoHandlers();
 
     hr::ads::AdListener bannerListener();
@@ -167,12 +158,10 @@ private:
     Banner bannerViewTop;
     Banner bannerViewBottom;
     Banner bannerViewAdaptive;
+    // A shown interstitial is replaced at once; the SDK lets it play out and
+    // its opening and closed events still reach the handlers.
     Interstitial GoogleInterstitial;
     Interstitial GoogleInterstitialLoading;
-    // An interstitial taken out of its slot while on screen: destroying it
-    // would pull the ad off the screen and silence its closed event. Only one
-    // ad is on screen at a time, so the next one shown releases this one.
-    std::unique_ptr<hr::ads::InterstitialAd> shownInterstitial_;
     hr::ads::RewardedVideoAd* rewardBasedVideo = nullptr;  // owned by the SDK
     bool startedUp_ = false;
 };
