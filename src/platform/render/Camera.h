@@ -46,7 +46,7 @@ public:
     float nearClipPlane = 0.3f;    // units
     float farClipPlane = 1000.0f;  // units
     CameraClear clear = CameraClear::Sky;
-    Vec3 backgroundColor{0.19f, 0.3f, 0.47f};  // linear RGB
+    Vec3 backgroundColor{0.19f, 0.3f, 0.47f};  // RGB 0 … 1
 
     // World to GL eye space (see the note at the top); ignores the object's scale.
     Mat4 viewMatrix() const;

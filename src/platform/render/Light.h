@@ -13,7 +13,7 @@ class Light : public Component {
     HR_COMPONENT(Light)
 public:
     static void describe(TypeBuilder<Light>& t) { t.field("intensity", &Light::intensity); }
-    Vec3 color{1.0f, 0.96f, 0.9f};  // linear RGB
+    Vec3 color{1.0f, 0.96f, 0.9f};  // RGB 0 … 1
     float intensity = 1.0f;
     // World direction the light travels in (unit length).
     Vec3 direction() const { return gameObject().forward(); }

@@ -25,7 +25,7 @@ enum class Pattern {
 
 struct Material {
     std::string name;
-    Vec3 baseColor{0.8f, 0.8f, 0.8f};  // linear 0 … 1 RGB
+    Vec3 baseColor{0.8f, 0.8f, 0.8f};  // RGB 0 … 1, as shown on screen
     Pattern pattern = Pattern::Solid;
     Vec3 secondColor{0.2f, 0.2f, 0.2f};
     float patternScale = 4.0f;  // repeats of the pattern per uv unit

@@ -13,13 +13,9 @@ namespace hr {
 class MeshRenderer : public Component {
     HR_COMPONENT(MeshRenderer)
 public:
-    static void describe(TypeBuilder<MeshRenderer>& t) {
-        t.field("castShadow", &MeshRenderer::castShadow);
-    }
+    static void describe(TypeBuilder<MeshRenderer>&) {}
     MeshPtr mesh;          // shared, immutable
     MaterialPtr material;  // shared; see Material.h
-    // A soft dark blob on the ground under the object (the horse, riders).
-    bool castShadow = false;
 };
 
 }  // namespace hr

@@ -1,0 +1,306 @@
+#include "platform/desktop/DesktopRunner.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/desktop/CanvasLayout.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/FrameStats.h"
+#include "platform/desktop/InputMapping.h"
+#include "platform/desktop/PointerRouter.h"
+#include "platform/desktop/Renderer.h"
+#include "platform/desktop/SoundPlayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+
+namespace hr {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The first connected game controller, if any; the others wait their turn.
+class Pad {
+public:
+    ~Pad() { close(); }
+    void openAny() {
+        if (pad_)
+            return;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_IsGameController(i) && (pad_ = SDL_GameControllerOpen(i)))
+                return;
+    }
+    bool removed(SDL_JoystickID id) const {
+        return pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == id;
+    }
+    void close() {
+        if (pad_)
+            SDL_GameControllerClose(pad_);
+        pad_ = nullptr;
+    }
+    bool present() const { return pad_ != nullptr; }
+    GamepadState read() const {
+        GamepadState s;
+        auto axis = [&](SDL_GameControllerAxis a) {
+            return static_cast<float>(SDL_GameControllerGetAxis(pad_, a)) / 32767.0f;
+        };
+        auto button = [&](SDL_GameControllerButton b) {
+            return SDL_GameControllerGetButton(pad_, b) != 0;
+        };
+        s.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        s.leftY = -axis(SDL_CONTROLLER_AXIS_LEFTY);  // SDL's y grows downward
+        s.a = button(SDL_CONTROLLER_BUTTON_A);
+        s.start = button(SDL_CONTROLLER_BUTTON_START);
+        s.dpadUp = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        s.dpadDown = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        s.dpadLeft = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        s.dpadRight = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        return s;
+    }
+
+private:
+    SDL_GameController* pad_ = nullptr;
+};
+
+class Loop {
+public:
+    Loop(Engine& engine, Input& input, const DesktopOptions& options, DesktopWindow& window,
+         Renderer& renderer)
+        : engine_(engine),
+          input_(input),
+          options_(options),
+          window_(window),
+          renderer_(renderer),
+          sound_(engine.log()),
+          router_(engine, input,
+                  [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }) {
+        router_.setOverlays(&overlays_);
+        pad_.openAny();
+    }
+
+    int run(Clock::time_point startedAt, std::string& error);
+
+private:
+    void syncSize();
+    void pumpEvents();
+    void handleKey(const SDL_KeyboardEvent& key);
+    void focusChanged(bool focused);
+    void readPad();
+    void render();
+
+    Engine& engine_;
+    Input& input_;
+    const DesktopOptions& options_;
+    DesktopWindow& window_;
+    Renderer& renderer_;
+    SoundPlayer sound_;
+    PointerRouter router_;
+    GamepadMapper mapper_;
+    Pad pad_;
+    OverlayModel overlays_;
+    FrameStats stats_;
+    bool closeRequested_ = false;
+    bool shotDue_ = false;
+    std::string shotError_;
+    std::vector<std::uint8_t> pixels_;
+};
+
+void Loop::syncSize() {
+    Vec2 size = window_.drawableSize();
+    engine_.app().screenWidth = static_cast<int>(size.x);
+    engine_.app().screenHeight = static_cast<int>(size.y);
+    router_.setLayout(CanvasLayout::fit(size));
+}
+
+void Loop::focusChanged(bool focused) {
+    if (engine_.app().hasFocus == focused)
+        return;
+    engine_.app().hasFocus = focused;
+    if (!focused) {
+        // Nothing may stay held while another window has the keyboard.
+        router_.cancel();
+        mapper_.release(input_);
+        input_.releaseAll();
+    }
+    if (options_.onFocusChanged)
+        options_.onFocusChanged(focused);
+}
+
+void Loop::handleKey(const SDL_KeyboardEvent& key) {
+    const bool down = key.type == SDL_KEYDOWN;
+    if (down && !key.repeat &&
+        (key.keysym.sym == SDLK_F11 ||
+         (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0))) {
+        window_.toggleFullscreen();
+        return;
+    }
+    if (key.repeat)
+        return;
+    if (auto k = keyForSdlKeycode(key.keysym.sym))
+        input_.keyEvent(*k, down);
+}
+
+void Loop::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closeRequested_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    focusChanged(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    focusChanged(false);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    syncSize();
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                handleKey(e.key);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    router_.press(window_.toPixels(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    router_.release(window_.toPixels(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                router_.move(window_.toPixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                pad_.openAny();
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (pad_.removed(e.cdevice.which)) {
+                    mapper_.release(input_);
+                    pad_.close();
+                    pad_.openAny();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void Loop::readPad() {
+    if (pad_.present() && engine_.app().hasFocus)
+        mapper_.apply(pad_.read(), input_, engine_.app().isMobile);
+    if (engine_.app().isMobile)
+        input_.setAcceleration(mobileTilt(input_, mapper_));
+}
+
+void Loop::render() {
+    Vec2 size = window_.drawableSize();
+    FrameView view;
+    view.width = static_cast<int>(size.x);
+    view.height = static_cast<int>(size.y);
+    view.overlays = &overlays_;
+    view.looks = &router_;
+    if (window_.minimized() && !shotDue_)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer_.drawFrame(engine_, view);
+    if (!shotDue_)
+        return;
+    shotDue_ = false;
+    readFramebuffer(view.width, view.height, pixels_);
+    if (!writePng(options_.screenshotPath, view.width, view.height, pixels_, shotError_))
+        engine_.log().error(shotError_);
+    engine_.quit();
+}
+
+int Loop::run(Clock::time_point startedAt, std::string& error) {
+    syncSize();
+    const Clock::time_point loopStart = Clock::now();
+    Clock::time_point last = loopStart;
+    double firstFrameMs = -1.0;
+    bool shotTaken = false;
+    while (!engine_.hasQuit()) {
+        const Clock::time_point now = Clock::now();
+        const double dt = firstFrameMs < 0.0 ? 1.0 / 60.0 : secondsBetween(last, now);
+        if (firstFrameMs >= 0.0)
+            stats_.record(dt);
+        last = now;
+
+        router_.invalidate();
+        pumpEvents();
+        // Asked now, the quit runs at the end of this very tick.
+        if (closeRequested_)
+            engine_.quit();
+        readPad();
+        if (!options_.screenshotPath.empty() && !shotTaken &&
+            secondsBetween(loopStart, now) >= options_.screenshotAt)
+            shotDue_ = shotTaken = true;
+        input_.beginFrame(static_cast<float>(dt));
+        if (options_.onFrame)
+            options_.onFrame(dt);
+        overlays_.clear();
+        if (options_.fillOverlays)
+            options_.fillOverlays(overlays_);
+        engine_.tick(dt, [this] { render(); });
+        sound_.update(engine_);
+        if (window_.minimized()) {
+            SDL_Delay(16);  // nothing to show; do not spin
+        } else {
+            window_.swap();
+        }
+        if (firstFrameMs < 0.0)
+            firstFrameMs = secondsBetween(startedAt, Clock::now()) * 1000.0;
+    }
+    if (options_.frameReport) {
+        const SceneRenderer::Stats& s = renderer_.sceneStats();
+        std::string line = formatFrameReport(stats_.summary(), firstFrameMs) + "; last frame " +
+                           std::to_string(s.drawn) + " renderers in " +
+                           std::to_string(s.drawCalls) + " draw calls";
+        if (options_.print)
+            options_.print(line);
+        else
+            std::printf("%s\n", line.c_str());
+    }
+    if (!shotError_.empty()) {
+        error = shotError_;
+        return kDesktopFailed;
+    }
+    return kDesktopOk;
+}
+
+}  // namespace
+
+int runDesktop(Engine& engine, Input& input, const DesktopOptions& options, std::string& error) {
+    const Clock::time_point startedAt =
+        options.startedAt == Clock::time_point{} ? Clock::now() : options.startedAt;
+    if (engine.hasQuit())
+        return kDesktopOk;
+    WindowSpec spec;
+    spec.title = options.title;
+    spec.width = options.width;
+    spec.height = options.height;
+    spec.fullscreen = options.fullscreen;
+    spec.vsync = options.vsync;
+    auto window = DesktopWindow::open(spec, error);
+    if (!window)
+        return kDesktopUnavailable;
+    auto renderer = Renderer::create(error, options.fontPath);
+    if (!renderer)
+        return kDesktopUnavailable;
+    int result = kDesktopOk;
+    {
+        Loop loop(engine, input, options, *window, *renderer);
+        result = loop.run(startedAt, error);
+    }
+    renderer.reset();  // GL objects go while their context still exists
+    return result;
+}
+
+}  // namespace hr

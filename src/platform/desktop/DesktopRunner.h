@@ -1,0 +1,59 @@
+// The desktop program's frame loop: a window, sound, keyboard, mouse and
+// gamepad around one hr::Engine.
+//
+// Each frame: the window's events go into Input (keys, the mouse as touch
+// and as UI clicks, focus, size), the pad and the phone-scheme tilt are
+// read, input.beginFrame(dt), the program's per-frame hook, engine.tick(dt)
+// with the picture drawn in its render phase, the sound brought in line,
+// and the buffers swapped. Closing the window asks the engine for an orderly
+// quit, which runs in one more frame; the loop ends once the engine has quit.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/desktop/Font.h"
+#include "platform/desktop/OverlayModel.h"
+
+namespace hr {
+
+class Engine;
+class Input;
+
+struct DesktopOptions {
+    std::string title = "horse-ride";
+    int width = 1280, height = 720;  // window size in screen points
+    bool fullscreen = false;
+    bool vsync = true;
+    std::string fontPath = kDefaultFontPath;
+
+    // Called every frame before drawing; fills the stand-ins' screens.
+    std::function<void(OverlayModel&)> fillOverlays;
+    // Called when the window gains (true) or loses (false) the input focus,
+    // after AppInfo::hasFocus has changed; the program pauses here if it wants to.
+    std::function<void(bool hasFocus)> onFocusChanged;
+    // Called every frame after input.beginFrame and before engine.tick (real seconds).
+    std::function<void(double realDt)> onFrame;
+
+    // --screenshot FILE --at SECONDS: save that frame as a PNG, then quit.
+    std::string screenshotPath;
+    double screenshotAt = 0.0;  // real seconds after the loop began
+
+    // --frame-report: print the frame-time summary when the run ends.
+    bool frameReport = false;
+    std::function<void(const std::string& line)> print;  // default: standard output
+    // Start of the program, for the time to the first frame; default: the call.
+    std::chrono::steady_clock::time_point startedAt{};
+};
+
+inline constexpr int kDesktopOk = 0;
+inline constexpr int kDesktopFailed = 1;  // the run ended on an error (a screenshot not written)
+inline constexpr int kDesktopUnavailable = 2;  // no window or no OpenGL: nothing ran
+
+// Runs until the engine has quit. On kDesktopUnavailable or kDesktopFailed,
+// error says why (for main() to print; on kDesktopUnavailable no frame ran,
+// and the headless demo can take over).
+int runDesktop(Engine& engine, Input& input, const DesktopOptions& options, std::string& error);
+
+}  // namespace hr

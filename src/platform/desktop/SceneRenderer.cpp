@@ -1,0 +1,437 @@
+#include "platform/desktop/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/desktop/GlProgram.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace hr {
+
+namespace {
+
+const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = aNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kSceneFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // density, start, end
+uniform vec3 uBase;
+uniform vec3 uSecond;
+uniform int uPattern;
+uniform float uPatternScale;
+uniform bool uUnlit;
+out vec4 fragColor;
+
+float hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+float valueNoise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+// How much of the second colour shows here: 0 … 1.
+float patternAmount(vec2 p) {
+    if (uPattern == 1) return step(0.5, fract(p.y));
+    if (uPattern == 2) {
+        vec2 cell = floor(p);
+        vec2 centre = vec2(hash(cell), hash(cell + 17.0)) * 0.5 + 0.25;
+        float radius = 0.16 + 0.12 * hash(cell + 31.0);
+        float d = length(fract(p) - centre);
+        return 1.0 - smoothstep(radius - 0.03, radius + 0.03, d);
+    }
+    if (uPattern == 3) return mod(floor(p.x) + floor(p.y), 2.0);
+    if (uPattern == 4)
+        return smoothstep(0.3, 0.7, valueNoise(p) * 0.65 + valueNoise(p * 2.7) * 0.35);
+    return 0.0;
+}
+void main() {
+    vec3 colour = mix(uBase, uSecond, patternAmount(vUv * uPatternScale));
+    if (!uUnlit) {
+        vec3 n = normalize(vNormal);
+        colour *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+        float dist = length(vWorld - uCameraPos);
+        float visible = 1.0;
+        if (uFogMode == 1)
+            visible = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+        else if (uFogMode == 2)
+            visible = exp(-uFogParams.x * dist);
+        else if (uFogMode == 3)
+            visible = exp(-(uFogParams.x * dist) * (uFogParams.x * dist));
+        colour = mix(uFogColor, colour, visible);
+    }
+    fragColor = vec4(colour, 1.0);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = p * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform bool uFogOn;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    vec3 colour = mix(uHorizon, uTop, smoothstep(0.0, 0.6, dir.y));
+    // Fog thickens toward the horizon so that distant ground melts into the sky.
+    if (uFogOn) colour = mix(uFogColor, colour, smoothstep(0.0, 0.3, dir.y));
+    fragColor = vec4(colour, 1.0);
+}
+)";
+
+constexpr int kInstanceFloats = 16 + 9;  // world matrix, normal matrix
+constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
+constexpr GLsizei kVertexStride = 8 * sizeof(float);
+
+const void* byteOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+// Camera to use: the one tagged "MainCamera", else any active one.
+bool betterCamera(const Camera* current, const Camera* candidate) {
+    if (!current)
+        return true;
+    return !current->gameObject().compareTag(Camera::kMainCameraTag) &&
+           candidate->gameObject().compareTag(Camera::kMainCameraTag);
+}
+
+int fogModeIndex(const RenderSettings& s) {
+    if (!s.fog)
+        return 0;
+    switch (s.fogMode) {
+        case FogMode::Linear:
+            return 1;
+        case FogMode::Exponential:
+            return 2;
+        case FogMode::ExponentialSquared:
+            return 3;
+    }
+    return 0;
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [mesh, gpu] : meshes_) release(gpu);
+    if (instanceVbo_)
+        glDeleteBuffers(1, &instanceVbo_);
+    if (skyVao_)
+        glDeleteVertexArrays(1, &skyVao_);
+    if (program_)
+        glDeleteProgram(program_);
+    if (skyProgram_)
+        glDeleteProgram(skyProgram_);
+}
+
+bool SceneRenderer::init(std::string& error) {
+    program_ = buildProgram("scene", kSceneVertex, kSceneFragment, error);
+    skyProgram_ = program_ ? buildProgram("sky", kSkyVertex, kSkyFragment, error) : 0;
+    if (!program_ || !skyProgram_)
+        return false;
+    auto loc = [&](GLuint p, const char* name) {
+        return glGetUniformLocation(p, name);
+    };
+    u_ = {loc(program_, "uViewProj"),   loc(program_, "uCameraPos"), loc(program_, "uLightDir"),
+          loc(program_, "uLightColor"), loc(program_, "uAmbient"),   loc(program_, "uFogMode"),
+          loc(program_, "uFogColor"),   loc(program_, "uFogParams"), loc(program_, "uBase"),
+          loc(program_, "uSecond"),     loc(program_, "uPattern"),   loc(program_, "uPatternScale"),
+          loc(program_, "uUnlit")};
+    sky_ = {loc(skyProgram_, "uInvViewProj"),
+            loc(skyProgram_, "uCameraPos"),
+            loc(skyProgram_, "uTop"),
+            loc(skyProgram_, "uHorizon"),
+            loc(skyProgram_, "uFogOn"),
+            loc(skyProgram_, "uFogColor"),
+            -1};
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instanceVbo_);
+    return true;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>& mesh) {
+    GpuMesh& m = meshes_[mesh.get()];
+    bool same = !m.source.expired() && !m.source.owner_before(mesh) && !mesh.owner_before(m.source);
+    if (same)
+        return &m;
+    release(m);
+    m.source = mesh;
+    std::vector<float> vertices;
+    vertices.reserve(mesh->positions.size() * 8);
+    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+        const Vec3& p = mesh->positions[i];
+        const Vec3& n = mesh->normals[i];
+        const Vec2& t = mesh->uvs[i];
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+    }
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kVertexStride, byteOffset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kVertexStride, byteOffset(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kVertexStride, byteOffset(6 * sizeof(float)));
+    for (GLuint a = 3; a < 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    m.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    m.centre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
+    m.radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f;
+    return &m;
+}
+
+void SceneRenderer::release(GpuMesh& m) {
+    if (m.vao)
+        glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo)
+        glDeleteBuffers(1, &m.vbo);
+    if (m.ibo)
+        glDeleteBuffers(1, &m.ibo);
+    m = GpuMesh{};
+}
+
+void SceneRenderer::purgeExpired() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            release(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SceneRenderer::Lookups SceneRenderer::gather(const Engine& engine) {
+    Lookups scene;
+    items_.clear();
+    for (Component* c : engine.components()) {
+        if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
+            if (!r->mesh || !r->material || r->mesh->indices.empty() || !r->isActiveAndEnabled())
+                continue;
+            Mat4 model = r->gameObject().localToWorld();
+            items_.push_back({r->material.get(), upload(r->mesh),
+                              glm::determinant(glm::mat3(model)) < 0.0f, model});
+        } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+            if (cam->isActiveAndEnabled() && betterCamera(scene.camera, cam))
+                scene.camera = cam;
+        } else if (auto* light = dynamic_cast<Light*>(c)) {
+            if (!scene.light && light->isActiveAndEnabled())
+                scene.light = light;
+        } else if (auto* settings = dynamic_cast<RenderSettings*>(c)) {
+            if (!scene.settings && settings->isActiveAndEnabled())
+                scene.settings = settings;
+        }
+    }
+    return scene;
+}
+
+void SceneRenderer::cull(const Mat4& viewProj) {
+    // The six clip planes of the view (Gribb and Hartmann), pointing inward.
+    Vec4 planes[6];
+    for (int i = 0; i < 3; ++i) {
+        Vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
+        Vec4 w{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
+        planes[2 * i] = w + row;
+        planes[2 * i + 1] = w - row;
+    }
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    auto outside = [&](const Item& item) {
+        Vec3 centre = Vec3(item.model * Vec4(item.mesh->centre, 1.0f));
+        float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                                glm::length(Vec3(item.model[2]))});
+        float radius = item.mesh->radius * scale;
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius)
+                return true;
+        return false;
+    };
+    std::size_t before = items_.size();
+    std::erase_if(items_, outside);
+    stats_.culled = static_cast<int>(before - items_.size());
+}
+
+void SceneRenderer::drawSky(const Camera& camera, const RenderSettings& s, const Mat4& viewProj) {
+    glUseProgram(skyProgram_);
+    glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, &glm::inverse(viewProj)[0][0]);
+    Vec3 eye = camera.gameObject().position();
+    glUniform3fv(sky_.cameraPos, 1, &eye[0]);
+    glUniform3fv(sky_.top, 1, &s.skyTopColor[0]);
+    glUniform3fv(sky_.horizon, 1, &s.skyHorizonColor[0]);
+    glUniform1i(sky_.fogOn, s.fog ? 1 : 0);
+    glUniform3fv(sky_.fogColor, 1, &s.fogColor[0]);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj) {
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.material != b.material)
+            return a.material < b.material;
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        return a.mirrored < b.mirrored;
+    });
+    instanceData_.clear();
+    for (const Item& item : items_) {
+        const float* m = &item.model[0][0];
+        instanceData_.insert(instanceData_.end(), m, m + 16);
+        glm::mat3 upper(item.model);
+        float det = glm::determinant(upper);
+        glm::mat3 normal = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(upper)) : upper;
+        const float* n = &normal[0][0];
+        instanceData_.insert(instanceData_.end(), n, n + 9);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float));
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphaning lets the driver hand out fresh storage instead of waiting on the last frame.
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
+
+    const RenderSettings& s = scene.settings ? *scene.settings : defaults_;
+    glUseProgram(program_);
+    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    Vec3 eye = camera.gameObject().position();
+    glUniform3fv(u_.cameraPos, 1, &eye[0]);
+    Vec3 lightDir = scene.light ? scene.light->direction() : -kUp;
+    Vec3 lightColor = scene.light ? scene.light->color * scene.light->intensity : Vec3(0.0f);
+    Vec3 ambient = s.ambientColor * s.ambientIntensity;
+    glUniform3fv(u_.lightDir, 1, &lightDir[0]);
+    glUniform3fv(u_.lightColor, 1, &lightColor[0]);
+    glUniform3fv(u_.ambient, 1, &ambient[0]);
+    glUniform1i(u_.fogMode, fogModeIndex(s));
+    glUniform3fv(u_.fogColor, 1, &s.fogColor[0]);
+    glUniform3f(u_.fogParams, s.fogDensity, s.fogStartDistance, s.fogEndDistance);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    const Material* boundMaterial = nullptr;
+    for (std::size_t first = 0; first < items_.size();) {
+        const Item& head = items_[first];
+        std::size_t end = first + 1;
+        while (end < items_.size() && items_[end].material == head.material &&
+               items_[end].mesh == head.mesh && items_[end].mirrored == head.mirrored)
+            ++end;
+        if (head.material != boundMaterial) {
+            const Material& m = *head.material;
+            glUniform3fv(u_.base, 1, &m.baseColor[0]);
+            glUniform3fv(u_.second, 1, &m.secondColor[0]);
+            glUniform1i(u_.pattern, static_cast<GLint>(m.pattern));
+            glUniform1f(u_.patternScale, m.patternScale);
+            glUniform1i(u_.unlit, m.unlit ? 1 : 0);
+            boundMaterial = head.material;
+        }
+        // The view's z flip turns front faces clockwise; a mirroring scale turns them back.
+        glFrontFace(head.mirrored ? GL_CCW : GL_CW);
+        glBindVertexArray(head.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        std::size_t base = first * kInstanceStride;
+        for (GLuint col = 0; col < 4; ++col)
+            glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                                  byteOffset(base + col * 4 * sizeof(float)));
+        for (GLuint col = 0; col < 3; ++col)
+            glVertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+                                  byteOffset(base + (16 + col * 3) * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - first));
+        ++stats_.drawCalls;
+        first = end;
+    }
+    stats_.drawn = static_cast<int>(items_.size());
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::draw(const Engine& engine, int width, int height) {
+    stats_ = Stats{};
+    if (++frame_ % 600 == 0)
+        purgeExpired();
+    glViewport(0, 0, width, height);
+    Lookups scene = gather(engine);
+    if (!scene.camera) {
+        glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    const Camera& camera = *scene.camera;
+    Mat4 viewProj =
+        camera.projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) *
+        camera.viewMatrix();
+    const Vec3& bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera.clear == CameraClear::Sky && scene.settings)
+        drawSky(camera, *scene.settings, viewProj);
+    cull(viewProj);
+    if (!items_.empty())
+        drawItems(scene, camera, viewProj);
+}
+
+}  // namespace hr

@@ -1,0 +1,97 @@
+// Draws the 3D scene: every visible MeshRenderer from the main camera, lit
+// by the first directional light (Lambert plus ambient), fogged by the
+// scene's RenderSettings, over a sky gradient or the camera's colour.
+//
+// Design: each frame gathers the visible renderers into a reused list,
+// culls them against the view frustum by bounding sphere, sorts them by
+// material and mesh, and draws each run of equal (material, mesh) as one
+// instanced call with the world matrices streamed in a single buffer. Meshes
+// are uploaded once and found again by address; the cache holds a weak
+// reference so that a freed mesh whose address is reused is never mistaken
+// for the new one. Nothing is allocated per frame once the lists have grown.
+//
+// Needs a current OpenGL 3.3 core context for its whole life.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/render/RenderSettings.h"
+
+namespace hr {
+
+class Engine;
+class Camera;
+class Light;
+struct Mesh;
+struct Material;
+
+class SceneRenderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int drawn = 0;   // renderers drawn
+        int culled = 0;  // renderers outside the view
+    };
+
+    SceneRenderer() = default;
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    ~SceneRenderer();
+
+    bool init(std::string& error);
+    // Clears and draws into the bound framebuffer of width x height pixels.
+    void draw(const Engine& engine, int width, int height);
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> source;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        Vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
+    struct Item {
+        const Material* material;
+        GpuMesh* mesh;
+        bool mirrored;
+        Mat4 model;
+    };
+    struct Lookups {
+        Camera* camera = nullptr;
+        const Light* light = nullptr;
+        const RenderSettings* settings = nullptr;
+    };
+
+    Lookups gather(const Engine& engine);
+    void cull(const Mat4& viewProj);
+    GpuMesh* upload(const std::shared_ptr<const Mesh>& mesh);
+    void release(GpuMesh& m);
+    void purgeExpired();
+    void drawSky(const Camera& camera, const RenderSettings& settings, const Mat4& viewProj);
+    void drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj);
+
+    GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0, instanceVbo_ = 0;
+    GLsizeiptr instanceCapacity_ = 0;
+    struct {
+        GLint viewProj, cameraPos, lightDir, lightColor, ambient, fogMode, fogColor, fogParams,
+            base, second, pattern, patternScale, unlit;
+    } u_{};
+    struct {
+        GLint invViewProj, cameraPos, top, horizon, fogOn, fogColor, viewport;
+    } sky_{};
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::vector<Item> items_;
+    std::vector<float> instanceData_;
+    RenderSettings defaults_;  // the look of a scene without RenderSettings
+    unsigned frame_ = 0;
+    Stats stats_;
+};
+
+}  // namespace hr

@@ -1,0 +1,404 @@
+#include "platform/desktop/UiRenderer.h"
+
+#include <algorithm>
+
+#include "platform/desktop/GlProgram.h"
+#include "platform/desktop/UiTree.h"
+
+namespace hr {
+
+namespace {
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec4 aPosUv;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aParams;  // shape, width, height, corner radius (pixels)
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+    vUv = aPosUv.zw;
+    vColor = aColor;
+    vParams = aParams;
+    gl_Position = vec4(aPosUv.xy / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+
+float sdBox(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float sdSegment(vec2 p, vec2 a, vec2 b) {
+    vec2 pa = p - a, ba = b - a;
+    float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+    return length(pa - ba * h);
+}
+float sdStar5(vec2 p, float r, float rf) {
+    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= r;
+    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+float sdTriangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
+    vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
+    vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
+    vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+    vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+    vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+    float s = sign(e0.x * e2.y - e0.y * e2.x);
+    vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                     vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+                 vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+    return -sqrt(d.x) * sign(d.y);
+}
+float chevron(vec2 p, float r) {
+    vec2 tip = vec2(-0.3, 0.0) * r;
+    return min(sdSegment(p, vec2(0.25, 0.55) * r, tip), sdSegment(p, tip, vec2(0.25, -0.55) * r)) -
+           0.12 * r;
+}
+
+void main() {
+    int shape = int(vParams.x + 0.5);
+    if (shape == 1) {
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+        return;
+    }
+    vec2 size = vParams.yz;
+    vec2 q = (vUv - 0.5) * size;  // pixels from the centre, y up
+    float r = 0.5 * min(size.x, size.y);
+    vec3 rgb = vColor.rgb;
+    float d;
+    if (shape == 2) {
+        d = length(q) - r;
+    } else if (shape == 3) {
+        d = length(q) - r;
+        if (abs(length(q) - 0.72 * r) < 0.07 * r) rgb *= 0.7;
+    } else if (shape == 4) {
+        d = sdStar5(q, r, 0.45);
+    } else if (shape == 5) {
+        vec2 a = vec2(-0.55, 0.0) * r, b = vec2(-0.15, -0.45) * r, c = vec2(0.6, 0.5) * r;
+        d = min(sdSegment(q, a, b), sdSegment(q, b, c)) - 0.14 * r;
+    } else if (shape == 6) {
+        d = min(sdSegment(q, vec2(-0.5, -0.5) * r, vec2(0.5, 0.5) * r),
+                sdSegment(q, vec2(-0.5, 0.5) * r, vec2(0.5, -0.5) * r)) - 0.12 * r;
+    } else if (shape == 7) {
+        d = chevron(q, r);
+    } else if (shape == 8) {
+        d = chevron(vec2(-q.x, q.y), r);
+    } else if (shape == 9) {
+        d = chevron(vec2(-q.y, q.x), r);
+    } else if (shape == 10) {
+        d = chevron(vec2(q.y, q.x), r);
+    } else if (shape == 11) {
+        vec2 bar = vec2(0.14, 0.55) * r;
+        d = min(sdBox(q - vec2(-0.3 * r, 0.0), bar, 0.03 * r),
+                sdBox(q - vec2(0.3 * r, 0.0), bar, 0.03 * r));
+    } else if (shape == 12) {
+        d = sdTriangle(q, vec2(-0.4, -0.55) * r, vec2(0.6, 0.0) * r, vec2(-0.4, 0.55) * r);
+    } else {
+        d = sdBox(q, 0.5 * size, min(vParams.w, r));
+    }
+    fragColor = vec4(rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
+}
+)";
+
+const void* byteOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+Color rgba(float r, float g, float b, float a = 1.0f) {
+    return Color{r, g, b, a};
+}
+
+}  // namespace
+
+SpriteLook spriteLook(std::string_view s) {
+    struct Entry {
+        std::string_view name;
+        SpriteLook look;
+    };
+    static constexpr Entry kTable[] = {
+        {"", {Shape::Rect, 0.0f}},
+        {"rounded", {Shape::Rect, 14.0f}},
+        {"panel", {Shape::Rect, 14.0f}},
+        {"button", {Shape::Rect, 14.0f}},
+        {"circle", {Shape::Circle, 0.0f}},
+        {"dot", {Shape::Circle, 0.0f}},
+        {"coin", {Shape::Coin, 0.0f}},
+        {"star", {Shape::Star, 0.0f}},
+        {"check", {Shape::Check, 0.0f}},
+        {"cross", {Shape::Cross, 0.0f}},
+        {"arrow_left", {Shape::ArrowLeft, 0.0f}},
+        {"arrow_right", {Shape::ArrowRight, 0.0f}},
+        {"arrow_up", {Shape::ArrowUp, 0.0f}},
+        {"arrow_down", {Shape::ArrowDown, 0.0f}},
+        {"pause", {Shape::Pause, 0.0f}},
+        {"play", {Shape::Play, 0.0f}},
+    };
+    for (const Entry& e : kTable)
+        if (e.name == s)
+            return e.look;
+    return {Shape::Rect, 10.0f};
+}
+
+Color lookTint(Color c, ControlLook look) {
+    switch (look) {
+        case ControlLook::Normal:
+            return c;
+        case ControlLook::Hover:
+            return {c.r + (1.0f - c.r) * 0.18f, c.g + (1.0f - c.g) * 0.18f,
+                    c.b + (1.0f - c.b) * 0.18f, c.a};
+        case ControlLook::Pressed:
+            return {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};
+        case ControlLook::Disabled:
+            return {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a * 0.6f};
+    }
+    return c;
+}
+
+UiRenderer::~UiRenderer() {
+    for (auto& [atlas, texture] : atlases_) glDeleteTextures(1, &texture);
+    if (white_)
+        glDeleteTextures(1, &white_);
+    if (vbo_)
+        glDeleteBuffers(1, &vbo_);
+    if (vao_)
+        glDeleteVertexArrays(1, &vao_);
+    if (program_)
+        glDeleteProgram(program_);
+}
+
+bool UiRenderer::init(std::string& error) {
+    program_ = buildProgram("interface", kUiVertex, kUiFragment, error);
+    if (!program_)
+        return false;
+    viewportLoc_ = glGetUniformLocation(program_, "uViewport");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "uAtlas"), 0);
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    for (GLuint a = 0; a < 3; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride, byteOffset(a * 4 * sizeof(float)));
+    }
+    glBindVertexArray(0);
+    // Shapes never read the atlas, but a bound, complete texture keeps every driver quiet.
+    const unsigned char white = 255;
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+GLuint UiRenderer::atlasTexture(const FontAtlas& atlas) {
+    GLuint& texture = atlases_[&atlas];
+    if (texture)
+        return texture;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.coverage.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+void UiRenderer::quad(const Vec4& rect, Color c, Shape shape, float radius, float fill) {
+    fill = clamp01(fill);
+    if (rect.z <= 0.0f || rect.w <= 0.0f || fill <= 0.0f || c.a <= 0.0f)
+        return;
+    if (batches_.empty())
+        batches_.push_back({0, 0, 0});
+    const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.z * fill, y1 = rect.y + rect.w;
+    const auto s = static_cast<float>(shape);
+    auto v = [&](float x, float y, float u, float t) {
+        vertices_.push_back({x, y, u, t, c.r, c.g, c.b, c.a, s, rect.z, rect.w, radius});
+    };
+    v(x0, y0, 0.0f, 0.0f), v(x1, y0, fill, 0.0f), v(x1, y1, fill, 1.0f);
+    v(x0, y0, 0.0f, 0.0f), v(x1, y1, fill, 1.0f), v(x0, y1, 0.0f, 1.0f);
+    batches_.back().count += 6;
+}
+
+void UiRenderer::text(Font& font, std::string_view s, float pixelsPerEm, const Vec4& rect,
+                      Text::Align align, Color c) {
+    if (s.empty() || c.a <= 0.0f)
+        return;
+    glyphs_.clear();
+    font.layout(s, pixelsPerEm, rect, align, glyphs_);
+    for (const GlyphQuad& g : glyphs_) {
+        GLuint texture = atlasTexture(*g.atlas);
+        if (batches_.empty() ||
+            (batches_.back().texture != 0 && batches_.back().texture != texture))
+            batches_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0});
+        batches_.back().texture = texture;
+        const float glyph = static_cast<float>(Shape::Glyph);
+        auto v = [&](float x, float y, float u, float t) {
+            vertices_.push_back({x, y, u, t, c.r, c.g, c.b, c.a, glyph, 0.0f, 0.0f, 0.0f});
+        };
+        v(g.p0.x, g.p0.y, g.uv0.x, g.uv0.y), v(g.p1.x, g.p0.y, g.uv1.x, g.uv0.y),
+            v(g.p1.x, g.p1.y, g.uv1.x, g.uv1.y);
+        v(g.p0.x, g.p0.y, g.uv0.x, g.uv0.y), v(g.p1.x, g.p1.y, g.uv1.x, g.uv1.y),
+            v(g.p0.x, g.p1.y, g.uv0.x, g.uv1.y);
+        batches_.back().count += 6;
+    }
+}
+
+void UiRenderer::flush(const CanvasLayout& layout) {
+    if (!vertices_.empty()) {
+        glUseProgram(program_);
+        glUniform2f(viewportLoc_, layout.window.x, layout.window.y);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
+        if (bytes > capacity_)
+            capacity_ = std::max<GLsizeiptr>(bytes, capacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+        glActiveTexture(GL_TEXTURE0);
+        for (const Batch& b : batches_) {
+            if (b.count == 0)
+                continue;
+            glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        }
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+    }
+    vertices_.clear();
+    batches_.clear();
+}
+
+void UiRenderer::drawUi(const UiTree& tree, const CanvasLayout& layout, Font& font,
+                        const PointerRouter* looks) {
+    for (const UiElement& e : tree.elements()) {
+        Vec4 rect = layout.toWindow(e.rect);
+        if (e.image) {
+            Color c = e.image->color;
+            const Component* control = e.button   ? static_cast<const Component*>(e.button)
+                                       : e.toggle ? static_cast<const Component*>(e.toggle)
+                                                  : e.trigger;
+            if (control)
+                c = lookTint(c, looks                           ? looks->lookOf(*control)
+                                : controlInteractable(*control) ? ControlLook::Normal
+                                                                : ControlLook::Disabled);
+            SpriteLook look = spriteLook(e.image->sprite);
+            quad(rect, c, look.shape, look.cornerRadius * layout.scale, e.image->fillAmount);
+        }
+        if (e.text)
+            text(font, e.text->text, e.text->fontSize * layout.scale, rect, e.text->align,
+                 e.text->color);
+    }
+    flush(layout);
+}
+
+void UiRenderer::button(const Vec4& rect, std::string_view caption, Color face, ControlLook look,
+                        const CanvasLayout& layout, Font& font, Shape shape, float fontSize) {
+    Vec4 r = layout.toWindow(rect);
+    quad(r, lookTint(face, look), shape, 14.0f * layout.scale);
+    Color ink = look == ControlLook::Disabled ? rgba(1, 1, 1, 0.5f) : rgba(1, 1, 1);
+    text(font, caption, fontSize * layout.scale, r, Text::Align::Center, ink);
+}
+
+void UiRenderer::overlay(const Overlay& o, std::size_t index, const CanvasLayout& layout,
+                         Font& font, const PointerRouter* looks) {
+    const OverlayGeometry g = overlayGeometry(o);
+    const float k = layout.scale;
+    auto lookOf = [&](OverlayControl c) {
+        if (!looks)
+            return c == OverlayControl::Close && !o.closable ? ControlLook::Disabled
+                                                             : ControlLook::Normal;
+        return looks->overlayLook(index, c);
+    };
+    const Vec4 window{0.0f, 0.0f, layout.window};
+    if (g.fullScreen) {
+        quad(window, rgba(0.06f, 0.07f, 0.1f), Shape::Rect);
+        Vec4 inner = layout.toWindow(g.panel + Vec4(16.0f, 16.0f, -32.0f, -32.0f));
+        quad(inner, rgba(0.12f, 0.15f, 0.22f), Shape::Rect, 24.0f * k);
+        text(font, o.title, 56.0f * k, layout.toWindow(g.title), Text::Align::Center,
+             rgba(1, 1, 1));
+        for (std::size_t i = 0; i < o.lines.size(); ++i) {
+            Vec4 line{g.body.x, g.body.y + g.body.w - 44.0f * static_cast<float>(i + 1), g.body.z,
+                      44.0f};
+            text(font, o.lines[i], 28.0f * k, layout.toWindow(line), Text::Align::Center,
+                 rgba(0.85f, 0.88f, 0.95f));
+        }
+        text(font, countdownCaption(o), 30.0f * k, layout.toWindow(g.countdown), Text::Align::Left,
+             rgba(1.0f, 0.85f, 0.3f));
+        button(g.close, closeCaption(o), rgba(0.3f, 0.32f, 0.38f), lookOf(OverlayControl::Close),
+               layout, font, o.closeLabel.empty() ? Shape::Circle : Shape::Rect,
+               o.closeLabel.empty() ? 44.0f : 26.0f);
+        return;
+    }
+    quad(window, rgba(0.0f, 0.0f, 0.0f, 0.6f), Shape::Rect);
+    quad(layout.toWindow(g.panel), rgba(0.97f, 0.97f, 0.98f), Shape::Rect, 18.0f * k);
+    const Color ink = rgba(0.1f, 0.12f, 0.18f);
+    text(font, o.title, 40.0f * k, layout.toWindow(g.title), Text::Align::Center, ink);
+    float top = g.body.y + g.body.w;
+    auto line = [&](float height) {
+        top -= height;
+        return Vec4(g.body.x, top, g.body.z, height);
+    };
+    if (o.kind == OverlayKind::Leaderboard) {
+        for (const LeaderboardRow& row : o.rows) {
+            Vec4 r = line(46.0f);
+            if (row.highlight)
+                quad(layout.toWindow(r), rgba(1.0f, 0.9f, 0.55f), Shape::Rect, 8.0f * k);
+            Vec4 rank{r.x + 8.0f, r.y, 80.0f, r.w};
+            Vec4 name{r.x + 96.0f, r.y, r.z - 300.0f, r.w};
+            Vec4 score{r.x, r.y, r.z - 12.0f, r.w};
+            text(font, row.rank, 26.0f * k, layout.toWindow(rank), Text::Align::Left, ink);
+            text(font, row.name, 26.0f * k, layout.toWindow(name), Text::Align::Left, ink);
+            text(font, row.score, 26.0f * k, layout.toWindow(score), Text::Align::Right, ink);
+        }
+    }
+    if (o.kind == OverlayKind::Share) {
+        if (!o.subject.empty())
+            text(font, o.subject, 28.0f * k, layout.toWindow(line(44.0f)), Text::Align::Left, ink);
+        text(font, o.text, 24.0f * k, layout.toWindow(line(80.0f)), Text::Align::Left,
+             rgba(0.2f, 0.3f, 0.6f));
+    }
+    for (const std::string& s : o.lines)
+        text(font, s, 24.0f * k, layout.toWindow(line(38.0f)), Text::Align::Left, ink);
+    const Color blue = rgba(0.2f, 0.45f, 0.85f);
+    if (g.copy.z > 0.0f)
+        button(g.copy, "Copy to clipboard", blue, lookOf(OverlayControl::Copy), layout, font,
+               Shape::Rect, 26.0f);
+    button(g.close, closeCaption(o), blue, lookOf(OverlayControl::Close), layout, font, Shape::Rect,
+           26.0f);
+}
+
+void UiRenderer::drawOverlays(const OverlayModel& model, const CanvasLayout& layout, Font& font,
+                              const PointerRouter* looks) {
+    for (std::size_t i = 0; i < model.overlays.size(); ++i)
+        overlay(model.overlays[i], i, layout, font, looks);
+    flush(layout);
+}
+
+}  // namespace hr

@@ -1,0 +1,105 @@
+// Draws the user interface and the overlays over the 3D picture: images as
+// tinted shapes (with their fill amount), text labels from the glyph atlases,
+// and the hover, pressed and disabled looks of buttons and toggles.
+//
+// Everything is a quad in one streamed vertex buffer; shapes are signed
+// distance functions in the fragment shader, so a sprite needs no picture
+// file and stays sharp at any size. Batches break only where text switches
+// to another atlas.
+//
+// Sprite names an Image may carry (anything else draws a rounded panel):
+//   ""                         a flat rectangle
+//   "rounded" "panel" "button" a rectangle with rounded corners
+//   "circle" "dot"  "coin"  "star"  "check"  "cross"
+//   "arrow_left" "arrow_right" "arrow_up" "arrow_down"  "pause" "play"
+//
+// Needs a current OpenGL 3.3 core context for its whole life.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/desktop/CanvasLayout.h"
+#include "platform/desktop/Font.h"
+#include "platform/desktop/OverlayModel.h"
+#include "platform/desktop/PointerRouter.h"
+#include "platform/ui/Ui.h"
+
+namespace hr {
+
+class UiTree;
+
+enum class Shape : int {
+    Rect = 0,
+    Glyph = 1,
+    Circle = 2,
+    Coin = 3,
+    Star = 4,
+    Check = 5,
+    Cross = 6,
+    ArrowLeft = 7,
+    ArrowRight = 8,
+    ArrowUp = 9,
+    ArrowDown = 10,
+    Pause = 11,
+    Play = 12,
+};
+
+struct SpriteLook {
+    Shape shape = Shape::Rect;
+    float cornerRadius = 0.0f;  // reference pixels, rectangles only
+};
+SpriteLook spriteLook(std::string_view sprite);
+
+// The colour a control's own image is drawn in for its look.
+Color lookTint(Color base, ControlLook look);
+
+class UiRenderer {
+public:
+    UiRenderer() = default;
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+    ~UiRenderer();
+
+    bool init(std::string& error);
+    // Draws the tree into the bound framebuffer; looks may be null (no pointer).
+    void drawUi(const UiTree& tree, const CanvasLayout& layout, Font& font,
+                const PointerRouter* looks);
+    void drawOverlays(const OverlayModel& model, const CanvasLayout& layout, Font& font,
+                      const PointerRouter* looks);
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+        float shape, w, h, radius;
+    };
+    struct Batch {
+        GLuint texture;
+        GLsizei first, count;
+    };
+
+    void quad(const Vec4& rect, Color color, Shape shape, float radius = 0.0f, float fill = 1.0f);
+    void text(Font& font, std::string_view s, float pixelsPerEm, const Vec4& rect,
+              Text::Align align, Color color);
+    void overlay(const Overlay& o, std::size_t index, const CanvasLayout& layout, Font& font,
+                 const PointerRouter* looks);
+    void button(const Vec4& rect, std::string_view caption, Color face, ControlLook look,
+                const CanvasLayout& layout, Font& font, Shape shape, float fontSize);
+    GLuint atlasTexture(const FontAtlas& atlas);
+    void flush(const CanvasLayout& layout);
+
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    GLint viewportLoc_ = -1;
+    GLsizeiptr capacity_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+    std::vector<GlyphQuad> glyphs_;
+    std::unordered_map<const FontAtlas*, GLuint> atlases_;
+};
+
+}  // namespace hr

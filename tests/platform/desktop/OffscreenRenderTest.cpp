@@ -1,0 +1,264 @@
+// Pictures drawn without a display, checked by pixel facts rather than
+// against a stored image: where the sky, boxes, fog and labels end up.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "platform/desktop/Offscreen.h"
+#include "platform/desktop/OverlayModel.h"
+#include "platform/desktop/Renderer.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Ui.h"
+
+namespace hr {
+namespace {
+
+constexpr int kW = 320, kH = 180;  // a quarter of the reference canvas
+
+struct Rgb {
+    int r, g, b;
+};
+
+bool reddish(Rgb c) {
+    return c.r > 200 && c.g < 60 && c.b < 60;
+}
+bool greenish(Rgb c) {
+    return c.g > 200 && c.r < 60 && c.b < 60;
+}
+bool yellowish(Rgb c) {
+    return c.r > 200 && c.g > 200 && c.b < 90;
+}
+
+class Offscreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        if (!offscreenAvailable(reason_))
+            return;
+        context_ = OffscreenContext::create(kW, kH, createError_).release();
+    }
+    static void TearDownTestSuite() {
+        delete context_;
+        context_ = nullptr;
+    }
+    void SetUp() override {
+        if (!reason_.empty())
+            GTEST_SKIP() << "no offscreen OpenGL here: " << reason_;
+        ASSERT_NE(context_, nullptr) << createError_;
+        engine = std::make_unique<Engine>();
+    }
+
+    // The last picture stays in the build folder, to look at when a check fails.
+    void TearDown() override {
+        if (pixels.empty())
+            return;
+        std::string error, name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        writePng("offscreen_" + name + ".png", kW, kH, pixels, error);
+    }
+
+    RenderSettings& addCamera(Vec3 position, Vec3 euler = {0, 0, 0}) {
+        GameObject& cam = engine->createObject("Main Camera");
+        cam.setTag("MainCamera");
+        cam.setPosition(position);
+        cam.setEulerAngles(euler);
+        cam.addComponent<Camera>()->fieldOfView = 60.0f;
+        auto* settings = engine->createObject("Look").addComponent<RenderSettings>();
+        settings->skyTopColor = {0.1f, 0.3f, 0.9f};
+        settings->skyHorizonColor = {0.6f, 0.8f, 1.0f};
+        settings->ambientColor = Vec3(0.4f);
+        GameObject& sun = engine->createObject("Sun");
+        sun.setEulerAngles({50, 30, 0});
+        sun.addComponent<Light>();
+        return *settings;
+    }
+    MeshRenderer& addBox(Vec3 position, Vec3 colour, bool unlit = true) {
+        GameObject& box = engine->createObject("Box");
+        box.setPosition(position);
+        auto* r = box.addComponent<MeshRenderer>();
+        r->mesh = makeBox(Vec3(1.0f));
+        r->material = makeMaterial(colour);
+        r->material->unlit = unlit;  // exact colours keep the pixel checks simple
+        return *r;
+    }
+    GameObject& addCanvas() {
+        GameObject& canvas = engine->createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        return canvas;
+    }
+    // A UI object at a rectangle of reference pixels (x, y from the bottom, w, h).
+    GameObject& addUi(GameObject& parent, Vec4 r) {
+        GameObject& o = engine->createObject("Ui", &parent);
+        auto* rect = o.addComponent<UiRect>();
+        rect->anchorMin = rect->anchorMax = {0, 0};
+        rect->offsetMin = {r.x, r.y};
+        rect->offsetMax = {r.x + r.z, r.y + r.w};
+        return o;
+    }
+    void render(const OverlayModel* overlays = nullptr) {
+        context_->render(*engine, overlays, pixels);
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kW * kH * 4));
+    }
+    // x from the left, y from the top, in picture pixels.
+    Rgb at(int x, int y) const {
+        const std::uint8_t* p =
+            &pixels[(static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // Reference-canvas rectangle (y up) to picture pixels: how many pass the test.
+    template <class F>
+    int countIn(Vec4 ref, F test) const {
+        int n = 0;
+        const float k = static_cast<float>(kW) / 1280.0f;
+        int x0 = static_cast<int>(ref.x * k), x1 = static_cast<int>((ref.x + ref.z) * k);
+        int y0 = kH - static_cast<int>((ref.y + ref.w) * k), y1 = kH - static_cast<int>(ref.y * k);
+        for (int y = std::max(y0, 0); y < std::min(y1, kH); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, kW); ++x) n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::vector<std::uint8_t> pixels;
+    static OffscreenContext* context_;
+    static std::string reason_, createError_;
+};
+
+OffscreenContext* Offscreen::context_ = nullptr;
+std::string Offscreen::reason_;
+std::string Offscreen::createError_;
+
+TEST_F(Offscreen, SkyOnTopAndTheRedBoxInTheMiddle) {
+    addCamera({0, 0, -5});
+    addBox({0, 0, 0}, {1, 0, 0});
+    render();
+    EXPECT_TRUE(reddish(at(kW / 2, kH / 2)));
+    // One unit at five units' distance covers a band in the middle, not the picture.
+    EXPECT_FALSE(reddish(at(kW / 2, 8)));
+    EXPECT_FALSE(reddish(at(20, kH / 2)));
+    // The top row is the zenith's deep blue, the horizon lighter.
+    Rgb top = at(kW / 2, 0), horizon = at(10, kH / 2);
+    EXPECT_GT(top.b, 180);
+    EXPECT_LT(top.r, 90);
+    EXPECT_GT(horizon.r, top.r + 40);
+}
+
+TEST_F(Offscreen, PlusXIsOnTheRightOfACameraLookingAlongZ) {
+    struct Case {
+        Vec3 cameraPosition, cameraEuler;
+        bool greenOnTheRight;
+    };
+    const Case cases[] = {{{0, 0, -6}, {0, 0, 0}, true}, {{0, 0, 6}, {0, 180, 0}, false}};
+    for (const Case& c : cases) {
+        engine = std::make_unique<Engine>();
+        addCamera(c.cameraPosition, c.cameraEuler);
+        addBox({2, 0, 0}, {0, 1, 0});
+        addBox({-2, 0, 0}, {1, 0, 0});
+        render();
+        // Where the camera math says the green box is, the picture has it.
+        Camera* camera = findMainCamera(*engine);
+        Vec3 green = camera->worldToScreenPoint({2, 0, 0}, {kW, kH});
+        Vec3 red = camera->worldToScreenPoint({-2, 0, 0}, {kW, kH});
+        EXPECT_EQ(green.x > kW / 2, c.greenOnTheRight);
+        EXPECT_TRUE(greenish(at(static_cast<int>(green.x), kH - 1 - static_cast<int>(green.y))));
+        EXPECT_TRUE(reddish(at(static_cast<int>(red.x), kH - 1 - static_cast<int>(red.y))));
+    }
+}
+
+TEST_F(Offscreen, LinearFogSwallowsWhatLiesBeyondItsEnd) {
+    for (bool fog : {false, true}) {
+        engine = std::make_unique<Engine>();
+        RenderSettings& s = addCamera({0, 0, -60});
+        s.fog = fog;
+        s.fogMode = FogMode::Linear;
+        s.fogStartDistance = 10.0f;
+        s.fogEndDistance = 40.0f;
+        s.fogColor = {0.5f, 0.5f, 0.5f};
+        addBox({0, 0, 0}, {0, 1, 0}, false).gameObject().setLocalScale(Vec3(20.0f));
+        render();
+        Rgb c = at(kW / 2, kH / 2);
+        if (fog) {
+            EXPECT_NEAR(c.r, 128, 3);
+            EXPECT_NEAR(c.g, 128, 3);
+        } else {
+            EXPECT_GT(c.g, 80);
+            EXPECT_LT(c.r, 20);
+        }
+    }
+}
+
+TEST_F(Offscreen, LabelAndFillBarLandWhereTheirRectanglesAre) {
+    addCamera({0, 0, -5});
+    GameObject& canvas = addCanvas();
+    const Vec4 labelRect{40, 40, 480, 120};
+    auto* label = addUi(canvas, labelRect).addComponent<Text>();
+    label->text = "HELLO";
+    label->fontSize = 80.0f;
+    label->color = {1, 1, 0, 1};
+    label->align = Text::Align::Left;
+    const Vec4 barRect{700, 500, 400, 100};
+    auto* bar = addUi(canvas, barRect).addComponent<Image>();
+    bar->color = {1, 0, 0, 1};
+    bar->fillAmount = 0.5f;
+    render();
+
+    const int inside = countIn(labelRect, yellowish);
+    EXPECT_GT(inside, 150);  // five letters of 20 pixels
+    const Vec4 aboveLabel{labelRect.x, labelRect.y + labelRect.w, labelRect.z, 100};
+    EXPECT_EQ(countIn(aboveLabel, yellowish), 0);
+    // Left-aligned: the first letter starts at the rectangle's left edge, not mid-way.
+    const Vec4 leftQuarter{labelRect.x, labelRect.y, labelRect.z / 4, labelRect.w};
+    EXPECT_GT(countIn(leftQuarter, yellowish), inside / 8);
+
+    const Vec4 filled{barRect.x + 8, barRect.y + 8, barRect.z / 2 - 16, barRect.w - 16};
+    const Vec4 empty{barRect.x + barRect.z / 2 + 8, barRect.y + 8, barRect.z / 2 - 16,
+                     barRect.w - 16};
+    EXPECT_EQ(countIn(filled, [](Rgb c) { return !reddish(c); }), 0);
+    EXPECT_EQ(countIn(empty, reddish), 0);
+}
+
+TEST_F(Offscreen, ShareOverlayDimsTheGameAndShowsItsPanel) {
+    addCamera({0, 0, -5});
+    addBox({0, 0, 0}, {1, 0, 0});
+    OverlayModel model;
+    Overlay share;
+    share.kind = OverlayKind::Share;
+    share.title = "Share via";
+    share.subject = "Horse ride";
+    share.text = "https://example.com/game";
+    model.overlays.push_back(share);
+    render(&model);
+    OverlayGeometry g = overlayGeometry(share);
+    auto light = [](Rgb c) {
+        return c.r > 230 && c.g > 230 && c.b > 230;
+    };
+    const Vec4 panelMiddle{g.panel.x + 200, g.panel.y + 200, 100, 40};
+    EXPECT_GT(countIn(panelMiddle, light), 0);
+    // The sky beside the panel is dimmed.
+    EXPECT_LT(at(4, 4).b, 120);
+}
+
+TEST(OffscreenFile, WritesAPngIntoTheWorkingFolder) {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    std::string error;
+    if (!offscreenAvailable(error))
+        GTEST_SKIP() << "no offscreen OpenGL here: " << error;
+    Engine engine;
+    engine.createObject("Main Camera").addComponent<Camera>();
+    const std::string path = "offscreen_render_test.png";
+    ASSERT_TRUE(renderOffscreen(engine, 64, 36, path, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+
+    EXPECT_FALSE(renderOffscreen(engine, 64, 36, "/nonexistent-folder/x.png", error));
+    EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hr
