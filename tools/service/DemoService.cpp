@@ -131,6 +131,20 @@ std::string makeDemoPng(int width, int height) {
     return png;
 }
 
+std::string makeDemoJpeg(int width, int height) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t pixel = demoPixel(x, y);
+            std::uint8_t* out = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>(pixel >> (24 - 8 * c));
+        }
+    }
+    std::string jpeg;
+    stbi_write_jpg_to_func(&appendBytes, &jpeg, width, height, 3, rgb.data(), 90);
+    return jpeg;
+}
+
 // --- DemoService ---------------------------------------------------------------
 
 DemoService::DemoService(DemoServiceOptions options)

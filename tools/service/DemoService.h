@@ -80,6 +80,8 @@ struct RecordedRequest {
 
 // A small RGBA test picture as PNG bytes (a gradient, so pixels are checkable).
 std::string makeDemoPng(int width, int height);
+// The same picture as a baseline JPEG (lossy: pixels are close, not equal).
+std::string makeDemoJpeg(int width, int height);
 // The RGBA value makeDemoPng() puts at (x, y).
 std::uint32_t demoPixel(int x, int y);
 

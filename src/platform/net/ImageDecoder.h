@@ -1,4 +1,4 @@
-// Turns downloaded picture bytes (PNG, JPEG, GIF's first frame, BMP) into RGBA8
+// Turns downloaded picture bytes (PNG, JPEG, BMP) into RGBA8
 // pixels. The bytes come from the network, so the claimed size is checked from
 // the header before anything is decoded: a tiny file claiming 100000 x 100000
 // pixels is refused without allocating its pixels. Pure function, any thread.

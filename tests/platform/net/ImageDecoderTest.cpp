@@ -82,6 +82,38 @@ TEST(ImageDecoderTest, DecodesAPngToRgbaPixels) {
     EXPECT_EQ(last[3], 0xFF);
 }
 
+TEST(ImageDecoderTest, DecodesABaselineJpeg) {
+    const auto result = decodeImage(makeDemoJpeg(33, 17));
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.image.width, 33);
+    EXPECT_EQ(result.image.height, 17);
+    EXPECT_EQ(result.image.pixels.size(), 33u * 17 * 4);
+    EXPECT_EQ(result.image.pixels[3], 0xFF) << "opaque";
+}
+
+// Found by fuzzing: the JPEG decoder wrote past its Huffman tables when a
+// table's symbol counts added up to more than 256, already in the size check.
+TEST(ImageDecoderTest, RefusesAJpegHuffmanTableWithTooManySymbols) {
+    const std::string fuzzed(
+        "\xff\xd8\xff\xc4\xff\x22\x00\x01\xff\x04\x00\x00\x00\x00"
+        "\x00\x00\x00\x50\xee",
+        19);
+    // A well-formed segment with one table of 257 symbols (counts 2 and 255).
+    std::string table("\xff\xc4\x01\x14\x00", 5);  // length 2 + 1 + 16 + 257
+    table += std::string(14, '\0') + std::string("\x02\xff", 2) + std::string(257, '\x01');
+    const std::string crafted = std::string("\xff\xd8", 2) + table + std::string("\xff\xd9", 2);
+    // The same table after a real picture's scan, where progressive JPEGs keep theirs.
+    std::string afterScan = makeDemoJpeg(8, 8);
+    afterScan.insert(afterScan.size() - 2, table);
+
+    for (const std::string_view bytes :
+         {std::string_view(fuzzed), std::string_view(crafted), std::string_view(afterScan)}) {
+        const auto result = decodeImage(bytes);
+        EXPECT_FALSE(result.ok());
+        EXPECT_THAT(result.error, HasSubstr("Huffman"));
+    }
+}
+
 TEST(ImageDecoderTest, TakesPicturesUpToTheCapInEachDirection) {
     EXPECT_TRUE(decodeImage(makeDemoPng(4096, 1)).ok());
     EXPECT_TRUE(decodeImage(makeDemoPng(1, 4096)).ok());
@@ -101,7 +133,6 @@ TEST(ImageDecoderTest, RefusesOversizePicturesFromTheirHeaderAlone) {
         {"png 4097 wide", pngHeader(4097, 1)},
         {"bmp 100000 x 100000", bmpHeader(100000, 100000)},
         {"bmp top-down 100000", bmpHeader(100000, -100000)},
-        {"gif 60000 x 60000", gifHeader(60000, 60000)},
         {"jpeg 65535 x 65535", jpegHeader(65535, 65535)},
         {"real png over a lowered cap", makeDemoPng(64, 32), 32},
         {"real png 4097 wide", makeDemoPng(4097, 1)},
@@ -134,6 +165,7 @@ TEST(ImageDecoderTest, ReportsBytesThatDoNotDecode) {
         {"cut in half", png.substr(0, png.size() / 2), "does not decode"},
         {"header within the cap, no data", pngHeader(4096, 4096), "does not decode"},
         {"zero width", pngHeader(0, 8), ""},
+        {"gif, a format not taken", gifHeader(8, 8), "not a picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
