@@ -1,0 +1,34 @@
+#include "level/CoinsDisplay.h"
+
+#include "level/RunHelpers.h"
+
+void CoinsDisplay::describe(hr::TypeBuilder<CoinsDisplay>& t) {
+    t.instance(&CoinsDisplay::obj)
+        .field("textLabel", &CoinsDisplay::textLabel)
+        .field("scoreTxt", &CoinsDisplay::scoreTxt)
+        .field("coins", &CoinsDisplay::coins)
+        .handler("AddCoin", &CoinsDisplay::AddCoin)
+        .handler("ShowScore", &CoinsDisplay::ShowScore);
+}
+
+void CoinsDisplay::awake() {
+    obj = ref<CoinsDisplay>();
+    numbers = {10, 20, 30};
+    coins = 0;
+    hr::level::showNumber(textLabel, coins);
+}
+
+void CoinsDisplay::AddCoin() {
+    const int pick = engine().randomRange(0, static_cast<int>(numbers.size()));
+    coins += numbers[static_cast<std::size_t>(pick)];
+    hr::level::showNumber(textLabel, coins);
+}
+
+void CoinsDisplay::ShowScore(int score) {
+    hr::level::showNumber(scoreTxt, score);
+}
+
+void CoinsDisplay::onDestroy() {
+    namespace keys = hr::level::keys;
+    hr::level::writeInt(*this, keys::coins, hr::level::readInt(*this, keys::coins) + coins);
+}
