@@ -20,6 +20,21 @@ void defineDefaultSettings(Settings& s) {
     s.define("app.feedback_email", std::string("feedback@example.com"), "Feedback address");
     s.define("app.pause_on_focus_loss", true, "Pause the ride when the window loses focus");
 
+    // Ad networks and the games service (ids of a deployment).
+    s.define("ads.app_id", std::string("app-horse-ride"), "Ad SDK app id");
+    s.define("ads.video_game_id", std::string("1234567"), "Video network game id");
+    s.define("ads.boot_interstitial_unit_id", std::string("boot-interstitial"),
+             "Interstitial unit shown at boot");
+    s.define("ads.interstitial_unit_id", std::string("interstitial"), "Interstitial unit");
+    s.define("ads.banner_unit_id", std::string("banner"), "Banner unit");
+    s.define("ads.rewarded_unit_id", std::string("rewarded-video"), "Rewarded-video unit");
+    s.define("ads.test_mode", false, "Use the test units below");
+    s.define("ads.test_interstitial_unit_id", std::string("test-interstitial"),
+             "Test interstitial unit");
+    s.define("ads.test_banner_unit_id", std::string("test-banner"), "Test banner unit");
+    s.define("ads.test_rewarded_unit_id", std::string("test-rewarded-video"), "Test rewarded unit");
+    s.define("games.leaderboard_top_riders", std::string("top_riders"), "Leaderboard id");
+
     // How the local ad networks and games service behave (scenarios change them with
     // `ads`/`games`).
     s.define("standin.ads.banner_fill", true, "Banner loads succeed");

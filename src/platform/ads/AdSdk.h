@@ -79,7 +79,10 @@ public:
     virtual bool isLoaded() const = 0;
     // Does nothing unless isLoaded(); showing uses up the loaded ad.
     virtual void show() = 0;
-    // Silences its callbacks (also of an ad on screen); later calls do nothing.
+    // Drops a load in flight (its answer never arrives); an ad already on
+    // screen plays out and still reports opening, leaving and closed, since
+    // the game replaces a shown ad at once and relies on those events.
+    // Later calls do nothing.
     virtual void destroy() = 0;
 };
 
