@@ -1,0 +1,78 @@
+#include "frontend/RatingBar1.h"
+
+#include "frontend/FrontendContext.h"
+#include "frontend/StarRow.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+
+void RatingBar1::describe(hr::TypeBuilder<RatingBar1>& t) {
+    t.field("stars", &RatingBar1::stars)
+        .field("curRating", &RatingBar1::curRating)
+        .field("RatingBarpannel", &RatingBar1::RatingBarpannel)
+        .field("MailPannel", &RatingBar1::MailPannel)
+        .field("TOP", &RatingBar1::TOP)
+        .handler("onStarCheck", &RatingBar1::onStarCheck)
+        .handler("OkFeedback", &RatingBar1::OkFeedback)
+        .handler("sendMail", &RatingBar1::sendMail)
+        .handler("Cancel", &RatingBar1::Cancel)
+        .handler("nomail", &RatingBar1::nomail);
+}
+
+// The stored rating is not shown here: the dialog always opens at four stars.
+void RatingBar1::start() {
+    curRating = kStartRating;
+    showStars(kStartRating);
+    if (onRatingSet.hasListeners())
+        onRatingSet.invoke(kStartRating);
+}
+
+int RatingBar1::getRating() const {
+    return hr::frontend::Prefs(*this).getInt(KEY_RATING_STARS, 0);
+}
+
+void RatingBar1::setRating(int rating) {
+    hr::frontend::Prefs(*this).setInt(KEY_RATING_STARS, rating);
+}
+
+void RatingBar1::showStars(int rating) {
+    hr::frontend::lightFirstStars(stars, rating);
+}
+
+// As in RatingBar: an index that names no star changes nothing.
+void RatingBar1::onStarCheck(int index) {
+    if (!hr::frontend::isStarIndex(stars, index))
+        return;
+    hr::frontend::lightStarsUpTo(stars, index);
+    curRating = index + 1;
+    setRating(curRating);
+    if (onRatingSet.hasListeners())
+        onRatingSet.invoke(curRating);
+}
+
+void RatingBar1::OkFeedback() {
+    hr::frontend::openLink(*this, std::string(kStoreAppLink) + engine().app().packageId);
+}
+
+void RatingBar1::sendMail() {
+    sendEmail(hr::frontend::setting(*this, hr::frontend::SettingKeys::feedbackEmail),
+              hr::frontend::setting(*this, hr::frontend::SettingKeys::title), kFeedbackBody);
+}
+
+// The parts go in unescaped; the link opener writes blanks as %20 and
+// refuses anything a mail link cannot carry.
+void RatingBar1::sendEmail(const std::string& toEmail, const std::string& emailSubject,
+                           const std::string& emailBody) {
+    hr::frontend::openLink(*this,
+                           "mailto:" + toEmail + "?subject=" + emailSubject + "&body=" + emailBody);
+}
+
+void RatingBar1::Cancel() {
+    if (hr::GameObject* dialogParent = gameObject().parent())
+        dialogParent->setActive(false);
+    hr::frontend::setActive(TOP, true);
+}
+
+void RatingBar1::nomail() {
+    hr::frontend::setActive(RatingBarpannel, true);
+    hr::frontend::setActive(MailPannel, false);
+}

@@ -1,0 +1,65 @@
+#include "frontend/firstloading.h"
+
+#include "frontend/FrontendContext.h"
+#include "frontend/PrefKeys.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Ui.h"
+#include "services/AdsManager.h"
+
+void firstloading::describe(hr::TypeBuilder<firstloading>& t) {
+    t.field("privacyPanel", &firstloading::privacyPanel)
+        .field("privacyToggle", &firstloading::privacyToggle)
+        .handler("ContinueBtn", &firstloading::ContinueBtn)
+        .handler("PrivacyBtn", &firstloading::PrivacyBtn);
+}
+
+void firstloading::start() {
+    hr::frontend::Prefs prefs(*this);
+    if (prefs.getInt(PrefKeys::isPrivacyAccepted) != 0) {
+        startCoroutine(LoadSceneAuto());
+        // The editor skips the splash ad, so working on the menu is not held up by it.
+        returningOrFirstPass(!engine().app().isEditor);
+        return;
+    }
+    engine().setTimeScale(1.0f);
+    if (hr::GameObject* panel = privacyPanel.get())
+        panel->setActive(true);
+}
+
+void firstloading::ContinueBtn() {
+    const hr::Toggle* toggle = privacyToggle.get();
+    if (!toggle || !toggle->isOn)
+        return;
+    startCoroutine(LoadSceneAuto());
+    hr::frontend::Prefs(*this).setInt(PrefKeys::isPrivacyAccepted, 1);
+    if (hr::GameObject* panel = privacyPanel.get())
+        panel->setActive(false);
+    returningOrFirstPass(true);
+}
+
+void firstloading::returningOrFirstPass(bool allowSplash) {
+    hr::frontend::Prefs prefs(*this);
+    if (prefs.hasKey(PrefKeys::OldUser) && allowSplash) {
+        startCoroutine(ShowLoadingAD());
+        return;
+    }
+    prefs.setInt(PrefKeys::OldUser, 1);
+    engine().loadScene(kMenuScene);
+}
+
+void firstloading::PrivacyBtn() {
+    hr::frontend::openLink(*this,
+                           hr::frontend::setting(*this, hr::frontend::SettingKeys::privacyLink));
+}
+
+hr::Routine firstloading::LoadSceneAuto() {
+    co_await hr::WaitForSeconds{kMenuDelay};
+    engine().loadScene(kMenuScene);
+}
+
+hr::Routine firstloading::ShowLoadingAD() {
+    co_await hr::WaitForSeconds{kSplashDelay};
+    if (AdsManager* ads = AdsManager::Instance.get())
+        ads->RequestInterstitialSplash();
+}
