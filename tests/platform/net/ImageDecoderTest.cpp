@@ -114,6 +114,23 @@ TEST(ImageDecoderTest, RefusesAJpegHuffmanTableWithTooManySymbols) {
     }
 }
 
+// Found by fuzzing: an empty first data chunk, legal in PNG, led stb into a
+// zero-byte copy to a null buffer. It must decode like any other picture.
+TEST(ImageDecoderTest, DecodesAPngWhoseFirstDataChunkIsEmpty) {
+    const std::string png = makeDemoPng(9, 7);
+    const std::size_t firstChunk = 8 + 25;  // signature and header chunk
+    std::string emptyData;
+    putBigEndian32(emptyData, 0);
+    emptyData += "IDAT";
+    putBigEndian32(emptyData, 0x35AF061E);  // CRC of an empty IDAT
+    const std::string withEmptyChunk =
+        png.substr(0, firstChunk) + emptyData + png.substr(firstChunk);
+
+    const auto result = decodeImage(withEmptyChunk);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.image.pixels, decodeImage(png).image.pixels);
+}
+
 TEST(ImageDecoderTest, TakesPicturesUpToTheCapInEachDirection) {
     EXPECT_TRUE(decodeImage(makeDemoPng(4096, 1)).ok());
     EXPECT_TRUE(decodeImage(makeDemoPng(1, 4096)).ok());
