@@ -13,12 +13,15 @@ namespace {
 std::string noWindowReason() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    std::string why = SDL_GetError();
+    const std::string why = SDL_GetError();
+    const std::string detail = why.empty() ? std::string() : " [" + why + "]";
     if ((!display || !*display) && (!wayland || !*wayland))
         return "cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY "
                "is set)" +
-               (why.empty() ? std::string() : " [" + why + "]");
-    return "cannot open a window on the display: " + why;
+               detail;
+    std::string which = display && *display ? std::string("DISPLAY=") + display
+                                            : std::string("WAYLAND_DISPLAY=") + wayland;
+    return "cannot open a window: the display " + which + " cannot be reached" + detail;
 }
 
 }  // namespace
@@ -30,6 +33,15 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSpec& spec, std::
         return nullptr;
     }
     w->sdlStarted_ = true;
+    // Without a display SDL falls back to drawing into memory, which would
+    // run the game in a window nobody sees; only take that when asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_SetError("only the %s video driver is available", driver.c_str());
+        error = noWindowReason();
+        return nullptr;
+    }
     // A pad is a bonus: the game runs without the subsystem.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 

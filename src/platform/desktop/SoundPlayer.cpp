@@ -20,8 +20,8 @@ float finiteOr(float v, float fallback) {
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(Log& log) : log_(log) {
-    ALCdevice* device = alcOpenDevice(nullptr);
+SoundPlayer::SoundPlayer(Log& log, const char* deviceName) : log_(log) {
+    ALCdevice* device = alcOpenDevice(deviceName);
     if (!device) {
         log_.info("sound: no audio device; running silent");
         return;

@@ -30,8 +30,8 @@ enum class VoiceState { None, Playing, Paused, Stopped };
 
 class SoundPlayer {
 public:
-    // Opens the default device (or none); synthesises the clips.
-    explicit SoundPlayer(Log& log);
+    // Opens the named device (nullptr: the default one), or none; synthesises the clips.
+    explicit SoundPlayer(Log& log, const char* deviceName = nullptr);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
