@@ -54,13 +54,17 @@ public:
     std::vector<int> values;
 };
 
-// Counts the application-quit callbacks it receives.
+// Counts the application-quit callbacks it receives, into a counter that
+// outlives the scene.
 class QuitProbe : public Component {
     HR_COMPONENT(QuitProbe)
 public:
     static void describe(TypeBuilder<QuitProbe>&) {}
-    void onApplicationQuit() override { ++quits; }
-    int quits = 0;
+    void onApplicationQuit() override {
+        if (quits)
+            ++*quits;
+    }
+    int* quits = nullptr;
 };
 
 class FrontendFixture : public ::testing::Test {
