@@ -2,10 +2,12 @@
 //
 // A collider takes its object's world position, rotation and scale, offset by
 // center (in the object's local units). Its tag and layer are its object's.
-// A solid collider under a dynamic Rigidbody is part of that body; any other
-// solid collider is an obstacle that moves only when its object is moved by
-// code. A trigger collider meets but never stops anything; the world reports
-// each new overlap with it through onTriggerEnter.
+// A solid collider on a Rigidbody's object, or below it with no nearer
+// Rigidbody, is part of that body and moves with it (and with any animation of
+// its own object); any other solid collider is an obstacle that moves only when
+// its object is moved by code. A trigger collider meets but never stops
+// anything; the world reports each new overlap with it through onTriggerEnter
+// (see PhysicsWorld::step for who hears of it).
 #pragma once
 
 #include <string>

@@ -52,8 +52,15 @@ public:
     // fixedUpdate() callbacks): objects moved by code carry their colliders,
     // bodies move by their velocity and meet solid colliders, each body's
     // object gets its new world position and its Rigidbody the velocity left
-    // after contacts; then onTriggerEnter for every pair that began to
-    // overlap in this step, in a fixed order.
+    // after contacts. Then, for every pair of colliders that began to overlap
+    // in this step, at least one a trigger and at least one part of a body,
+    // in the order the colliders were created:
+    //   - each trigger's object: onTriggerEnter(the other collider);
+    //   - the other collider's object, when it is not a trigger but belongs
+    //     to a Rigidbody: onTriggerEnter(the trigger).
+    // Every enabled component of that object hears it. Callbacks may move,
+    // disable or destroy anything; a collider that left the world meanwhile
+    // is heard of no more.
     void step(float dt) override;
 
     // The nearest collider along the ray from origin (world units) in

@@ -15,6 +15,7 @@ constexpr float kDefaultMargin = 0.04f;
 constexpr float kMinExtent = 0.001f;
 constexpr float kRestingDepth = 0.005f;
 constexpr float kPenetrationRecovery = 0.8f;  // of the overlap, per step
+constexpr int kRebalanceAfter = 32;           // colliders built in one sync
 
 int dominantAxis(int direction) {
     return direction < 0 || direction > 2 ? 1 : direction;
@@ -120,8 +121,8 @@ bool sameShape(const ColliderShape& a, const ColliderShape& b) {
            a.direction == b.direction;
 }
 
-bool sameTransform(const btTransform& a, const btTransform& b) {
-    return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+bool samePose(const Pose& a, const Pose& b) {
+    return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
 }
 
 }  // namespace hr::physics
@@ -269,6 +270,8 @@ void PhysicsWorld::Impl::build(ColliderEntry& e) {
         e.builtScale = body->lastScale * rel.scale;
         e.shape = physics::makeShape(e.builtShape, e.builtScale);
         e.builtTransform = physics::childTransform(rel, c.center, body->lastScale);
+        e.builtPose = rel;
+        e.builtCenter = c.center;
         body->children.push_back(&e);
         body->childrenDirty = true;
         return;
@@ -279,6 +282,8 @@ void PhysicsWorld::Impl::build(ColliderEntry& e) {
     e.builtScale = pose.scale;
     e.shape = physics::makeShape(e.builtShape, e.builtScale);
     e.builtTransform = physics::shapeTransform(pose, c.center);
+    e.builtPose = pose;
+    e.builtCenter = c.center;
     e.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *e.object;
     o.setCollisionShape(e.shape.get());
@@ -403,12 +408,13 @@ void PhysicsWorld::Impl::syncChildren(BodyEntry& b) {
             e->shape = physics::makeShape(e->builtShape, scale);
             b.childrenDirty = true;
         }
-        btTransform t = physics::childTransform(rel, c.center, b.lastScale);
-        if (!physics::sameTransform(t, e->builtTransform)) {
-            e->builtTransform = t;
-            if (!b.childrenDirty && b.compound)
-                b.compound->updateChildTransform(e->childIndex, t, true);
-        }
+        if (physics::samePose(rel, e->builtPose) && c.center == e->builtCenter)
+            continue;
+        e->builtPose = rel;
+        e->builtCenter = c.center;
+        e->builtTransform = physics::childTransform(rel, c.center, b.lastScale);
+        if (!b.childrenDirty && b.compound)
+            b.compound->updateChildTransform(e->childIndex, e->builtTransform, true);
     }
     // Reparented or turned into triggers: built afresh where they now belong.
     for (ColliderEntry* e : stale) unbuild(*e);
@@ -429,12 +435,15 @@ void PhysicsWorld::Impl::syncOwnObject(ColliderEntry& e) {
         unbuild(e);
         return;
     }
-    btTransform t = physics::shapeTransform(pose, c.center);
-    if (physics::sameTransform(t, e.builtTransform))
+    // Comparing the object's own values is far cheaper than comparing
+    // Bullet's matrices, and most statics never move.
+    if (physics::samePose(pose, e.builtPose) && c.center == e.builtCenter)
         return;
-    e.builtTransform = t;
-    e.object->setWorldTransform(t);
-    e.object->setInterpolationWorldTransform(t);
+    e.builtPose = pose;
+    e.builtCenter = c.center;
+    e.builtTransform = physics::shapeTransform(pose, c.center);
+    e.object->setWorldTransform(e.builtTransform);
+    e.object->setInterpolationWorldTransform(e.builtTransform);
     world.updateSingleAabb(e.object.get());
 }
 
@@ -447,9 +456,17 @@ void PhysicsWorld::Impl::sync() {
         for (auto& b : bodies) syncBody(*b);
         if (hasUnbuilt) {
             hasUnbuilt = false;
+            int built = 0;
             for (auto& e : colliders)
-                if (e->alive && e->role == Role::Unbuilt)
+                if (e->alive && e->role == Role::Unbuilt) {
                     build(*e);
+                    ++built;
+                }
+            // A scene's worth of statics arrives in one go, in whatever order
+            // it was built: rebalance the tree once, or every ray and every
+            // step walks a lopsided one (statics are never moved to fix it).
+            if (built >= physics::kRebalanceAfter)
+                broadphase.optimize();
         }
         for (auto& b : bodies)
             if (b->childrenDirty)

@@ -64,8 +64,11 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionObject> object;  // Static, Follower
     ColliderShape builtShape;
     Vec3 builtScale{1.0f};
-    // The shape's pose last given to Bullet: world space for an object of its
-    // own, relative to the body's object for a compound child.
+    // The pose last given to Bullet, as the object's (builtPose, builtCenter)
+    // and as Bullet's: world space for an object of its own, relative to the
+    // body's object for a compound child.
+    Pose builtPose;
+    Vec3 builtCenter{0.0f};
     btTransform builtTransform = btTransform::getIdentity();
     // Ancestors walked to compose the pose; a change means a reparenting.
     std::vector<const GameObject*> chain;
@@ -112,7 +115,7 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& shape, const Ve
 btTransform shapeTransform(const Pose& pose, const Vec3& center);
 btTransform childTransform(const Pose& rel, const Vec3& center, const Vec3& bodyScale);
 bool sameShape(const ColliderShape& a, const ColliderShape& b);
-bool sameTransform(const btTransform& a, const btTransform& b);
+bool samePose(const Pose& a, const Pose& b);
 
 }  // namespace hr::physics
 

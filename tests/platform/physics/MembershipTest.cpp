@@ -115,5 +115,24 @@ TEST_F(PhysicsTest, TheWorldMayGoBeforeItsComponents) {
     EXPECT_FALSE(box->inWorld());
 }
 
+TEST(PhysicsWorldLifetimeTest, AnEngineMayGoBeforeItsWorld) {
+    PhysicsWorld world;
+    {
+        Engine engine;
+        engine.services().physics = &world;
+        GameObject& horse = engine.createObject("Horse");
+        GameObject& body = engine.createObject("Body", &horse);
+        body.addComponent<SphereCollider>();
+        horse.addComponent<Rigidbody>();
+        engine.createObject("Ground").addComponent<BoxCollider>();
+        world.step(kStep);
+        ASSERT_EQ(world.colliderCount(), 2u);
+    }
+    // The engine's teardown took everything out, without callbacks.
+    EXPECT_EQ(world.colliderCount(), 0u);
+    EXPECT_EQ(world.bodyCount(), 0u);
+    world.step(kStep);
+}
+
 }  // namespace
 }  // namespace hr::test
