@@ -3,8 +3,13 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 add_library(hr_options INTERFACE)
-target_compile_options(hr_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+target_compile_options(hr_options INTERFACE -Wall -Wextra -Wpedantic
                        -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(hr_options INTERFACE -Wshadow=local)
+else()
+  target_compile_options(hr_options INTERFACE -Wshadow-uncaptured-local)
+endif()
 if(HR_WERROR)
   target_compile_options(hr_options INTERFACE -Werror)
 endif()
