@@ -218,13 +218,6 @@ void PhysicsWorld::Impl::remove(Rigidbody& rb) {
     needsRebind = true;
 }
 
-BodyEntry* PhysicsWorld::Impl::entryOf(const Rigidbody& rb) const {
-    for (const auto& b : bodies)
-        if (b->rigidbody == &rb)
-            return b.get();
-    return nullptr;
-}
-
 BodyEntry* PhysicsWorld::Impl::bodyFor(const Collider& c) const {
     for (const GameObject* o = &c.gameObject(); o; o = o->parent())
         for (const auto& b : bodies)
@@ -315,7 +308,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
         b.compound->addChildShape(b.children[i]->builtTransform, b.children[i]->shape.get());
     }
     b.kinematic = rb.isKinematic;
-    btTransform pose(physics::toBt(b.lastRotation), physics::toBt(b.lastPosition));
+    btTransform pose(physics::toBt(glm::normalize(b.lastRotation)), physics::toBt(b.lastPosition));
     if (!b.body) {
         // Mass only matters against other bodies; rotation is never the
         // solver's, so inertia is a placeholder.

@@ -150,7 +150,6 @@ struct PhysicsWorld::Impl {
                  LayerMask mask, TriggerQuery triggers);
 
     physics::BodyEntry* bodyFor(const Collider& c) const;
-    physics::BodyEntry* entryOf(const Rigidbody& rb) const;
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
