@@ -1,9 +1,28 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace hr {
+
+namespace {
+
+// CLI11's own check would print the whole range of a double; say what is wanted.
+CLI::Validator positiveNumber() {
+    return CLI::Validator(
+        [](std::string& text) {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0.0)
+                return "expected a number above 0, got '" + text + "'";
+            return std::string();
+        },
+        "POSITIVE");
+}
+
+}  // namespace
 
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     Options o;
@@ -15,9 +34,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     double seconds = 0.0;
     long frames = 0;
     auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after this much game time")
-                           ->check(CLI::PositiveNumber);
-    auto* framesOpt = app.add_option("--frames", frames, "Stop after this many frames")
-                          ->check(CLI::PositiveNumber);
+                           ->check(positiveNumber());
+    auto* framesOpt =
+        app.add_option("--frames", frames, "Stop after this many frames")->check(positiveNumber());
     secondsOpt->excludes(framesOpt);
     app.add_option("--fps", o.fps, "Headless frame rate")->check(CLI::Range(1, 1000));
     std::string size;
@@ -42,9 +61,12 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        exitCode = app.exit(e);
-        if (exitCode == 0)
+        if (e.get_exit_code() == 0) {
+            exitCode = app.exit(e);  // --help
             return std::nullopt;
+        }
+        // One line, like every other error of the program.
+        std::fprintf(stderr, "horse-ride: %s (see --help)\n", e.what());
         exitCode = 2;
         return std::nullopt;
     }
@@ -53,7 +75,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         char x = 0, extra = 0;
         if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 1 ||
             h < 1 || w > 16384 || h > 16384) {
-            std::fprintf(stderr, "--size: expected WxH such as 1280x720, got '%s'\n", size.c_str());
+            std::fprintf(stderr, "horse-ride: --size: expected WxH such as 1280x720, got '%s'\n",
+                         size.c_str());
             exitCode = 2;
             return std::nullopt;
         }
@@ -70,7 +93,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         if (o.autoplay.empty())
             o.autoplay = "on";
         if (o.autoplay != "on" && o.autoplay != "crash") {
-            std::fprintf(stderr, "--autoplay: expected on or crash, got '%s'\n",
+            std::fprintf(stderr, "horse-ride: --autoplay: expected on or crash, got '%s'\n",
                          o.autoplay.c_str());
             exitCode = 2;
             return std::nullopt;

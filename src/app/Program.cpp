@@ -129,7 +129,9 @@ bool Program::makeStandIns(std::string& error) {
     } else {
         links_ = std::make_unique<android::DesktopLinkOpener>(e.log());
     }
+    http_ = std::make_unique<HttpClient>();
     e.addPump([this](double now) {
+        http_->poll();
         ads_->tick(now);
         games_->tick(now);
         if (auto* desktop = dynamic_cast<android::DesktopLinkOpener*>(links_.get()))
@@ -155,6 +157,7 @@ void Program::wireServices() {
     s.games = games_.get();
     s.javaBridge = bridge_.get();
     s.links = links_.get();
+    s.http = http_.get();
 }
 
 bool Program::startFirstScene(std::string& error) {

@@ -21,6 +21,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/games/GamesStandIn.h"
 #include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace hr {
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<games::GamesStandIn> games_;
     std::unique_ptr<android::StandInJavaBridge> bridge_;
     std::unique_ptr<android::CheckedLinkOpener> links_;
+    std::unique_ptr<HttpClient> http_;
     std::map<std::string, Command> commands_;
     std::vector<std::function<void()>> teardown_;
     bool shutDown_ = false;

@@ -35,6 +35,11 @@ void defineDefaultSettings(Settings& s) {
     s.define("ads.test_rewarded_unit_id", std::string("test-rewarded-video"), "Test rewarded unit");
     s.define("games.leaderboard_top_riders", std::string("top_riders"), "Leaderboard id");
 
+    // Online services; an empty base link leaves the service idle.
+    s.define("services.version_base_url", std::string(), "Base link of the version service");
+    s.define("services.house_ads_base_url", std::string(), "Base link of the house-ad service");
+    s.define("services.publisher_id", std::string(), "House-ad publisher id");
+
     // How the local ad networks and games service behave (scenarios change them with
     // `ads`/`games`).
     s.define("standin.ads.banner_fill", true, "Banner loads succeed");
