@@ -1,0 +1,200 @@
+#include "scenes/ride/HorseModel.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/animation/Humanoid.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "ride/AIInputs.h"
+#include "ride/Bones.h"
+#include "ride/CustomHorseController.h"
+#include "ride/Ground.h"
+#include "ride/UserInputs.h"
+#include "scenes/ride/RaceAnimationSync.h"
+
+namespace ride {
+
+namespace {
+
+using hr::Vec3;
+
+struct Looks {
+    hr::MaterialPtr coat =
+        hr::makeMaterial({0.45f, 0.28f, 0.15f}, hr::Pattern::Noise, {0.35f, 0.2f, 0.1f});
+    hr::MaterialPtr hair = hr::makeMaterial({0.12f, 0.09f, 0.07f});
+    hr::MaterialPtr saddle =
+        hr::makeMaterial({0.5f, 0.1f, 0.08f}, hr::Pattern::Stripes, {0.8f, 0.7f, 0.3f});
+    hr::MaterialPtr hoof = hr::makeMaterial({0.15f, 0.15f, 0.15f});
+    hr::MaterialPtr wing = hr::makeMaterial({0.95f, 0.95f, 1.0f});
+    hr::MaterialPtr skin = hr::makeMaterial({0.85f, 0.65f, 0.5f});
+    hr::MaterialPtr cloth = hr::makeMaterial({0.15f, 0.3f, 0.6f});
+};
+
+hr::GameObject& part(hr::Engine& e, const char* name, hr::GameObject& parent, Vec3 at) {
+    hr::GameObject& o = e.createObject(name, &parent);
+    o.setLocalPosition(at);
+    return o;
+}
+
+void look(hr::GameObject& o, hr::MeshPtr mesh, hr::MaterialPtr material) {
+    auto* r = o.addComponent<hr::MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->material = std::move(material);
+}
+
+// A part whose look hangs below its pivot (legs, the tail): the pivot turns,
+// the piece follows.
+void hangingPiece(hr::Engine& e, hr::GameObject& pivot, Vec3 size, hr::MaterialPtr m) {
+    hr::GameObject& piece = part(e, "Mesh", pivot, {0.0f, -size.y * 0.5f, 0.0f});
+    look(piece, hr::makeBox(size), std::move(m));
+}
+
+void buildLegs(hr::Engine& e, hr::GameObject& body, const Looks& l) {
+    using namespace horse;
+    struct Leg {
+        const char* name;
+        float x, z;
+    };
+    const Leg legs[] = {{"LegFrontLeft", -kLegSpreadX, kLegSpreadZ},
+                        {"LegFrontRight", kLegSpreadX, kLegSpreadZ},
+                        {"LegBackLeft", -kLegSpreadX, -kLegSpreadZ},
+                        {"LegBackRight", kLegSpreadX, -kLegSpreadZ}};
+    for (const Leg& leg : legs) {
+        hr::GameObject& pivot = part(e, leg.name, body, {leg.x, kHipHeight, leg.z});
+        hangingPiece(e, pivot, {0.14f, kLegLength, 0.14f}, l.coat);
+    }
+}
+
+void buildHead(hr::Engine& e, hr::GameObject& body, const Looks& l) {
+    using namespace horse;
+    hr::GameObject& neck = part(e, "HorseNeck", body, {0.0f, kTorsoHeight + 0.2f, 0.75f});
+    neck.setLocalEulerAngles({-35.0f, 0.0f, 0.0f});
+    look(neck, hr::makeBox({0.3f, 0.35f, 0.8f}), l.coat);
+    hr::GameObject& head = part(e, "HorseHead", neck, {0.0f, 0.1f, 0.5f});
+    head.setLocalEulerAngles({60.0f, 0.0f, 0.0f});
+    look(head, hr::makeBox({0.26f, 0.26f, 0.6f}), l.coat);
+    hr::GameObject& mane = part(e, "HorseHairs01", neck, {0.0f, 0.2f, -0.05f});
+    look(mane, hr::makeBox({0.08f, 0.12f, 0.8f}), l.hair);
+    hr::GameObject& forelock = part(e, "HorseHairs02", head, {0.0f, 0.15f, -0.2f});
+    look(forelock, hr::makeBox({0.1f, 0.06f, 0.16f}), l.hair);
+}
+
+void buildWings(hr::Engine& e, hr::GameObject& body, const Looks& l) {
+    using namespace horse;
+    hr::GameObject& wings = part(e, "Wings", body, {0.0f, kTorsoHeight + 0.25f, 0.2f});
+    for (float side : {-1.0f, 1.0f}) {
+        hr::GameObject& w =
+            part(e, side < 0 ? "WingLeft" : "WingRight", wings, {side * 0.6f, 0, 0});
+        w.setLocalEulerAngles({0.0f, 0.0f, side * -20.0f});
+        look(w, hr::makeBox({1.0f, 0.05f, 0.5f}), l.wing);
+    }
+    wings.setActive(false);
+}
+
+// The rider: a rig posed by the rider's clips, and the visible rider that
+// copies it bone by bone (so a level may swap the visible one).
+hr::Animator& buildRider(hr::Engine& e, hr::GameObject& seat, const RideAnimations& a,
+                         const Looks& l) {
+    hr::GameObject& rig = part(e, "RiderRig", seat, {0.0f, 0.08f, 0.0f});
+    auto* rigAnimator = rig.addComponent<hr::Animator>();
+    rigAnimator->controller = a.rider;
+    hr::buildHumanoidSkeleton(e, rig);
+
+    hr::GameObject& rider = part(e, "Rider", seat, {0.0f, 0.08f, 0.0f});
+    auto* riderAnimator = rider.addComponent<hr::Animator>();
+    hr::HumanoidProportions slim;
+    slim.shoulderWidth = 0.32f;
+    slim.hipWidth = 0.18f;
+    hr::Humanoid& body = hr::buildHumanoidSkeleton(e, rider, slim);
+    for (hr::HumanBone bone : hr::bodyBones()) {
+        hr::GameObject* b = body.bone(bone);
+        if (!b)
+            continue;
+        const bool torso = bone == hr::HumanBone::Hips || bone == hr::HumanBone::Spine;
+        hr::GameObject& piece = part(e, "Mesh", *b, {0.0f, torso ? 0.1f : 0.0f, 0.0f});
+        look(piece, torso ? hr::makeBox({0.3f, 0.22f, 0.18f}) : hr::makeSphere(0.06f, 8, 6),
+             torso ? l.cloth : l.skin);
+    }
+    if (hr::GameObject* head = body.bone(hr::HumanBone::Head))
+        look(part(e, "Mesh", *head, {0.0f, 0.1f, 0.0f}), hr::makeSphere(0.11f, 12, 8), l.skin);
+
+    auto* bones = rig.addComponent<Bones>();
+    bones->targetAnimator = riderAnimator->ref<hr::Animator>();
+    return *rigAnimator;
+}
+
+hr::GameObject& buildBody(hr::Engine& e, hr::GameObject& root, const RideAnimations& a,
+                          const HorseOptions& o, hr::Animator*& riderAnimator) {
+    using namespace horse;
+    const Looks looks;
+    hr::GameObject& body = part(e, "Body", root, Vec3{0.0f});
+    hr::GameObject& torso = part(e, "HorseBody", body, {0.0f, kTorsoHeight, 0.0f});
+    look(torso, hr::makeBox(kTorsoSize), looks.coat);
+    // The torso is what a crash trigger must meet, and what the leap lifts over it.
+    auto* hitBox = torso.addComponent<hr::BoxCollider>();
+    hitBox->size = kTorsoSize;
+    if (o.player)
+        torso.setTag(kPlayerColliderTag);
+
+    buildHead(e, body, looks);
+    hr::GameObject& tail = part(e, "HorseTail", body, {0.0f, kTorsoHeight + 0.15f, -0.82f});
+    hangingPiece(e, tail, {0.1f, 0.7f, 0.1f}, looks.hair);
+    hr::GameObject& seat = part(e, "HorseSeat", body, {0.0f, kSaddleHeight, -0.05f});
+    look(seat, hr::makeBox({0.64f, 0.08f, 0.5f}), looks.saddle);
+    riderAnimator = &buildRider(e, seat, a, looks);
+    buildLegs(e, body, looks);
+    buildWings(e, body, looks);
+    return body;
+}
+
+}  // namespace
+
+hr::GameObject& buildHorse(hr::Engine& e, const RideAnimations& a, const HorseOptions& o) {
+    hr::GameObject& root = e.createObject(o.name);
+    root.setLayer(hr::Layers::kPlayer);
+    if (o.player)
+        root.setTag(kPlayerHorseTag);
+    root.addComponent<hr::Rigidbody>();
+    // The legs stand on the terrain; the torso above them carries the hit box.
+    auto* legs = root.addComponent<hr::BoxCollider>();
+    legs->size = {0.5f, horse::kHipHeight, 1.4f};
+    legs->center = {0.0f, horse::kHipHeight * 0.5f, 0.0f};
+    auto* hooves = root.addComponent<hr::AudioSource>();
+    hooves->clip = "hooves";
+    hooves->loop = true;
+    hooves->playOnAwake = true;
+    auto* animator = root.addComponent<hr::Animator>();
+    animator->controller = a.horse;
+
+    hr::Animator* riderAnimator = nullptr;
+    buildBody(e, root, a, o, riderAnimator);
+    hr::GameObject& running = part(e, "RunningSound", root, Vec3{0.0f});
+    auto* runningSound = running.addComponent<hr::AudioSource>();
+    runningSound->clip = "running";
+    runningSound->loop = true;
+    runningSound->playOnAwake = true;
+
+    if (o.player) {
+        root.addComponent<UserInputs>()->isMobile = e.app().isMobile;
+    } else {
+        root.addComponent<AIInputs>();
+    }
+    auto* controller = root.addComponent<CustomHorseController>();
+    controller->riderAnimator = riderAnimator->ref<hr::Animator>();
+    controller->HorseRunningSound = runningSound->ref<hr::AudioSource>();
+    root.addComponent<Ground>();
+    root.addComponent<RaceAnimationSync>()->horse = controller->ref<CustomHorseController>();
+    return root;
+}
+
+hr::Prefab horsePrefab(RideAnimations animations, HorseOptions options) {
+    return [animations = std::move(animations),
+            options = std::move(options)](hr::Engine& e) -> hr::GameObject& {
+        return buildHorse(e, animations, options);
+    };
+}
+
+}  // namespace ride

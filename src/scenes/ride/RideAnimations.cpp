@@ -1,0 +1,306 @@
+#include "scenes/ride/RideAnimations.h"
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "platform/animation/AnimationClip.h"
+
+namespace ride {
+
+namespace {
+
+using hr::AnimationClip;
+using hr::ConditionMode;
+using hr::Vec3;
+
+using Keys = std::initializer_list<std::pair<float, float>>;  // (time, degrees)
+using PositionKeys = std::initializer_list<std::pair<float, Vec3>>;
+
+constexpr const char* kBody = "Body";
+constexpr const char* kNeck = "Body/HorseNeck";
+constexpr const char* kTail = "Body/HorseTail";
+constexpr const char* kLegFL = "Body/LegFrontLeft";
+constexpr const char* kLegFR = "Body/LegFrontRight";
+constexpr const char* kLegBL = "Body/LegBackLeft";
+constexpr const char* kLegBR = "Body/LegBackRight";
+
+// Rotation keys about one local axis (0 pitch, 1 yaw, 2 roll).
+void turn(AnimationClip& clip, const char* path, int axis, Keys keys) {
+    for (const auto& [time, degrees] : keys) {
+        Vec3 euler{0.0f};
+        euler[axis] = degrees;
+        clip.addRotationKey(path, time, hr::quatFromEuler(euler));
+    }
+}
+void pitch(AnimationClip& c, const char* path, Keys keys) {
+    turn(c, path, 0, keys);
+}
+void yaw(AnimationClip& c, const char* path, Keys keys) {
+    turn(c, path, 1, keys);
+}
+void roll(AnimationClip& c, const char* path, Keys keys) {
+    turn(c, path, 2, keys);
+}
+
+void move(AnimationClip& clip, const char* path, PositionKeys keys) {
+    for (const auto& [time, position] : keys) clip.addPositionKey(path, time, position);
+}
+
+std::shared_ptr<AnimationClip> clip(const char* name, float duration) {
+    return std::make_shared<AnimationClip>(name, duration);
+}
+
+// Every clip names the body and the legs, so a state change never leaves a
+// part in the last clip's pose.
+void rest(AnimationClip& c, float at) {
+    move(c, kBody, {{at, Vec3{0.0f}}});
+    pitch(c, kBody, {{at, 0.0f}});
+    for (const char* leg : {kLegFL, kLegFR, kLegBL, kLegBR}) pitch(c, leg, {{at, 0.0f}});
+    pitch(c, kNeck, {{at, 0.0f}});
+    yaw(c, kTail, {{at, 0.0f}});
+}
+
+std::shared_ptr<AnimationClip> standClip() {
+    auto c = clip("Stand", 2.0f);
+    rest(*c, 0.0f);
+    pitch(*c, kNeck, {{0.0f, 0.0f}, {1.0f, 4.0f}, {2.0f, 0.0f}});
+    return c;
+}
+
+std::shared_ptr<AnimationClip> gallopClip() {
+    auto c = clip("Run", 0.6f);
+    rest(*c, 0.0f);
+    pitch(*c, kLegFL, {{0.0f, 30.0f}, {0.3f, -30.0f}, {0.6f, 30.0f}});
+    pitch(*c, kLegFR, {{0.0f, 10.0f}, {0.1f, 30.0f}, {0.4f, -30.0f}, {0.6f, 10.0f}});
+    pitch(*c, kLegBL, {{0.0f, -30.0f}, {0.3f, 30.0f}, {0.6f, -30.0f}});
+    pitch(*c, kLegBR, {{0.0f, -10.0f}, {0.1f, -30.0f}, {0.4f, 30.0f}, {0.6f, -10.0f}});
+    move(*c, kBody,
+         {{0.0f, Vec3{0.0f}},
+          {0.15f, {0, 0.08f, 0}},
+          {0.3f, Vec3{0.0f}},
+          {0.45f, {0, 0.08f, 0}},
+          {0.6f, Vec3{0.0f}}});
+    pitch(*c, kNeck, {{0.0f, 0.0f}, {0.3f, 8.0f}, {0.6f, 0.0f}});
+    return c;
+}
+
+std::shared_ptr<AnimationClip> walkClip() {
+    auto c = clip("Walk", 1.0f);
+    rest(*c, 0.0f);
+    pitch(*c, kLegFL, {{0.0f, 15.0f}, {0.5f, -15.0f}, {1.0f, 15.0f}});
+    pitch(*c, kLegBR, {{0.0f, 15.0f}, {0.5f, -15.0f}, {1.0f, 15.0f}});
+    pitch(*c, kLegFR, {{0.0f, -15.0f}, {0.5f, 15.0f}, {1.0f, -15.0f}});
+    pitch(*c, kLegBL, {{0.0f, -15.0f}, {0.5f, 15.0f}, {1.0f, -15.0f}});
+    pitch(*c, kNeck, {{0.0f, 2.0f}, {0.5f, 6.0f}, {1.0f, 2.0f}});
+    return c;
+}
+
+std::shared_ptr<AnimationClip> stopClip() {
+    auto c = clip("Stop", 0.6f);
+    rest(*c, 0.6f);
+    pitch(*c, kBody, {{0.0f, 0.0f}, {0.3f, -8.0f}, {0.6f, 0.0f}});
+    pitch(*c, kLegFL, {{0.0f, 20.0f}, {0.6f, 0.0f}});
+    pitch(*c, kLegFR, {{0.0f, 20.0f}, {0.6f, 0.0f}});
+    pitch(*c, kLegBL, {{0.0f, -20.0f}, {0.6f, 0.0f}});
+    pitch(*c, kLegBR, {{0.0f, -20.0f}, {0.6f, 0.0f}});
+    return c;
+}
+
+// The four standing clips loop; each pass ends with "IdleFinished", which
+// picks the next one through "Idle".
+std::shared_ptr<AnimationClip> idleClip(int n) {
+    static constexpr float kLength[] = {2.4f, 2.0f, 1.6f, 2.2f};
+    const float d = kLength[n - 1];
+    auto c = clip(("Idle" + std::to_string(n)).c_str(), d);
+    rest(*c, 0.0f);
+    switch (n) {
+        case 1:  // grazing
+            pitch(*c, kNeck, {{0.0f, 0.0f}, {0.8f, 40.0f}, {1.6f, 40.0f}, {d, 0.0f}});
+            break;
+        case 2:  // tail swish
+            yaw(*c, kTail, {{0.0f, 0.0f}, {0.5f, 25.0f}, {1.0f, -25.0f}, {1.5f, 25.0f}, {d, 0.0f}});
+            break;
+        case 3:  // head shake
+            yaw(*c, kNeck, {{0.0f, 0.0f}, {0.4f, 15.0f}, {0.8f, -15.0f}, {1.2f, 15.0f}, {d, 0.0f}});
+            break;
+        default:  // weight shift
+            roll(*c, kBody, {{0.0f, 0.0f}, {d / 2, 4.0f}, {d, 0.0f}});
+            pitch(*c, kLegBL, {{0.0f, 0.0f}, {d / 2, 10.0f}, {d, 0.0f}});
+            break;
+    }
+    c->addEvent(d, "IdleFinished");
+    return c;
+}
+
+std::shared_ptr<AnimationClip> jumpClip() {
+    using namespace horse;
+    auto c = clip("Jump", kJumpLength);
+    move(*c, kBody,
+         {{0.0f, Vec3{0.0f}},
+          {kJumpRise, {0, kJumpLift, 0}},
+          {kJumpFall, {0, kJumpLift, 0}},
+          {kJumpLength, Vec3{0.0f}}});
+    pitch(*c, kBody,
+          {{0.0f, 0.0f}, {0.15f, -12.0f}, {0.55f, 0.0f}, {0.95f, 10.0f}, {kJumpLength, 0.0f}});
+    for (const char* leg : {kLegFL, kLegFR})
+        pitch(*c, leg, {{0.0f, 0.0f}, {0.2f, -70.0f}, {kJumpFall, -70.0f}, {1.05f, 0.0f}});
+    for (const char* leg : {kLegBL, kLegBR})
+        pitch(*c, leg, {{0.0f, 0.0f}, {0.2f, 50.0f}, {kJumpFall, 50.0f}, {1.05f, 0.0f}});
+    pitch(*c, kNeck, {{0.0f, 0.0f}, {0.3f, -10.0f}, {kJumpFall, 10.0f}, {kJumpLength, 0.0f}});
+    c->addEvent(kJumpLength, "JumpFinished");
+    return c;
+}
+
+// Forward: the hindquarters throw up, then the horse lies on its chest with
+// the legs folded. The torso stays clear of the ground, so its collider
+// never pushes the body up out of the terrain.
+std::shared_ptr<AnimationClip> dieClip() {
+    auto c = clip("Die", 0.9f);
+    move(*c, kBody, {{0.0f, Vec3{0.0f}}, {0.3f, {0, 0.1f, 0.3f}}, {0.9f, {0, -0.6f, 0.5f}}});
+    pitch(*c, kBody, {{0.0f, 0.0f}, {0.3f, 20.0f}, {0.9f, 8.0f}});
+    pitch(*c, kLegFL, {{0.0f, 0.0f}, {0.9f, -80.0f}});
+    pitch(*c, kLegFR, {{0.0f, 0.0f}, {0.9f, -80.0f}});
+    pitch(*c, kLegBL, {{0.0f, 0.0f}, {0.9f, 70.0f}});
+    pitch(*c, kLegBR, {{0.0f, 0.0f}, {0.9f, 70.0f}});
+    pitch(*c, kNeck, {{0.0f, 0.0f}, {0.9f, 30.0f}});
+    return c;
+}
+
+// To the left: the horse rolls onto its left side (+roll leans toward -x);
+// the shift to +x keeps the rolled torso resting on, not in, the ground.
+std::shared_ptr<AnimationClip> dieLeftClip() {
+    auto c = clip("DieLeft", 0.9f);
+    move(*c, kBody, {{0.0f, Vec3{0.0f}}, {0.9f, {0.9f, 0.2f, 0}}});
+    roll(*c, kBody, {{0.0f, 0.0f}, {0.9f, 80.0f}});
+    for (const char* leg : {kLegFL, kLegFR, kLegBL, kLegBR})
+        pitch(*c, leg, {{0.0f, 0.0f}, {0.9f, 10.0f}});
+    return c;
+}
+
+void racingOnly(hr::AnimatorController::TransitionBuilder t) {
+    t.when(kRacingParameter, ConditionMode::Equals, 1.0f).crossfade(0.2f);
+}
+
+std::shared_ptr<const hr::AnimatorController> horseController() {
+    auto c = std::make_shared<hr::AnimatorController>();
+    c->addFloat("Vertical");
+    c->addFloat("Horizontal");
+    c->addInteger("Idle");
+    c->addTrigger("Stop");
+    c->addTrigger("walk");
+    c->addTrigger("Die");
+    c->addTrigger("DieLeft");
+    c->addTrigger("Jump");
+    c->addInteger(kRacingParameter);
+
+    c->addState("Stand", standClip());
+    c->addState("Run", gallopClip());
+    c->addState("Walk", walkClip());
+    c->addState("Stop", stopClip(), false);
+    for (int n = 1; n <= 4; ++n) c->addState("Idle" + std::to_string(n), idleClip(n));
+    c->addState("Jump", jumpClip(), false);
+    c->addState("Die", dieClip(), false);
+    c->addState("DieLeft", dieLeftClip(), false);
+
+    // Crashes and the stop win over everything, the leap over the gaits.
+    c->addAnyStateTransition("Die").whenTrigger("Die");
+    c->addAnyStateTransition("DieLeft").whenTrigger("DieLeft");
+    c->addAnyStateTransition("Stop").whenTrigger("Stop").crossfade(0.1f);
+    c->addAnyStateTransition("Walk").whenTrigger("walk").crossfade(0.2f);
+    const char* canLeap[] = {"Stand", "Run", "Walk", "Stop", "Idle1", "Idle2", "Idle3", "Idle4"};
+    for (const char* from : canLeap)
+        c->addTransition(from, "Jump").whenTrigger("Jump").crossfade(0.05f);
+    c->addTransition("Jump", "Run")
+        .exitTime(1.0f)
+        .when(kRacingParameter, ConditionMode::Equals, 1.0f);
+    c->addTransition("Jump", "Stand").exitTime(1.0f);
+    for (const char* from :
+         {"Stand", "Walk", "Stop", "Idle1", "Idle2", "Idle3", "Idle4", "Die", "DieLeft"})
+        racingOnly(c->addTransition(from, "Run"));
+    for (int n = 1; n <= 4; ++n) {
+        const std::string to = "Idle" + std::to_string(n);
+        c->addTransition("Stop", to).exitTime(1.0f).when("Idle", ConditionMode::Equals, float(n));
+        for (int m = 1; m <= 4; ++m)
+            if (m != n)
+                c->addTransition("Idle" + std::to_string(m), to)
+                    .when("Idle", ConditionMode::Equals, float(n))
+                    .crossfade(0.2f);
+    }
+    return c;
+}
+
+// --- The rider ------------------------------------------------------------------
+// Bone paths below the rider's rig, as buildHumanoidSkeleton lays them out.
+constexpr const char* kHips = "Hips";
+constexpr const char* kSpine = "Hips/Spine";
+constexpr const char* kLeftArm = "Hips/Spine/Chest/LeftShoulder/LeftUpperArm";
+constexpr const char* kRightArm = "Hips/Spine/Chest/RightShoulder/RightUpperArm";
+
+void seated(AnimationClip& c, float at) {
+    move(c, kHips, {{at, Vec3{0.0f}}});
+    pitch(c, kHips, {{at, 0.0f}});
+    pitch(c, kSpine, {{at, 12.0f}});
+    pitch(c, kLeftArm, {{at, 0.0f}});
+    pitch(c, kRightArm, {{at, 0.0f}});
+}
+
+std::shared_ptr<const hr::AnimatorController> riderController() {
+    auto ride = clip("Ride", 0.6f);
+    seated(*ride, 0.0f);
+    move(*ride, kHips, {{0.0f, Vec3{0.0f}}, {0.3f, {0, 0.04f, 0}}, {0.6f, Vec3{0.0f}}});
+    pitch(*ride, kSpine, {{0.0f, 12.0f}, {0.3f, 16.0f}, {0.6f, 12.0f}});
+
+    auto leap = clip("RiderJump", horse::kJumpLength);
+    seated(*leap, 0.0f);
+    pitch(*leap, kSpine, {{0.0f, 12.0f}, {0.25f, 35.0f}, {0.85f, 35.0f}, {1.1f, 12.0f}});
+    move(*leap, kHips,
+         {{0.0f, Vec3{0.0f}}, {0.25f, {0, 0.1f, 0}}, {0.85f, {0, 0.1f, 0}}, {1.1f, Vec3{0.0f}}});
+
+    auto stop = clip("RiderStop", 0.6f);
+    seated(*stop, 0.0f);
+    pitch(*stop, kSpine, {{0.0f, 12.0f}, {0.6f, -5.0f}});
+
+    auto idle = clip("RiderIdle", 2.0f);
+    seated(*idle, 0.0f);
+    pitch(*idle, kSpine, {{0.0f, -2.0f}, {1.0f, 2.0f}, {2.0f, -2.0f}});
+
+    auto fall = clip("RiderFall", 0.9f);
+    seated(*fall, 0.0f);
+    move(*fall, kHips, {{0.0f, Vec3{0.0f}}, {0.4f, {0, 0.5f, 1.2f}}, {0.9f, {0, -1.2f, 1.8f}}});
+    pitch(*fall, kHips, {{0.0f, 0.0f}, {0.9f, 80.0f}});
+    pitch(*fall, kLeftArm, {{0.0f, 0.0f}, {0.9f, -120.0f}});
+    pitch(*fall, kRightArm, {{0.0f, 0.0f}, {0.9f, -120.0f}});
+
+    auto c = std::make_shared<hr::AnimatorController>();
+    c->addInteger("Idle");
+    c->addTrigger("Stop");
+    c->addTrigger("Die");
+    c->addTrigger("Jump");
+    c->addInteger(kRacingParameter);
+    c->addState("Ride", ride);
+    c->addState("RiderJump", leap, false);
+    c->addState("RiderStop", stop, false);
+    c->addState("RiderIdle", idle);
+    c->addState("RiderFall", fall, false);
+
+    c->addAnyStateTransition("RiderFall").whenTrigger("Die");
+    c->addAnyStateTransition("RiderStop").whenTrigger("Stop").crossfade(0.1f);
+    for (const char* from : {"Ride", "RiderIdle", "RiderStop"})
+        c->addTransition(from, "RiderJump").whenTrigger("Jump").crossfade(0.05f);
+    c->addTransition("RiderJump", "Ride").exitTime(1.0f);
+    c->addTransition("RiderStop", "RiderIdle")
+        .exitTime(1.0f)
+        .when("Idle", ConditionMode::Greater, 0.5f);
+    for (const char* from : {"RiderFall", "RiderIdle", "RiderStop"})
+        racingOnly(c->addTransition(from, "Ride"));
+    return c;
+}
+
+}  // namespace
+
+RideAnimations buildRideAnimations() {
+    return {horseController(), riderController()};
+}
+
+}  // namespace ride

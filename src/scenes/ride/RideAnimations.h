@@ -1,0 +1,51 @@
+// The horse's and the rider's animation controllers, clips built in code.
+//
+// The horse: a standing loop, a gallop, a walk, a stopping clip, four
+// standing clips that call "IdleFinished" at the end of every pass, the leap
+// (it lifts the body and the colliders on it, and calls "JumpFinished" when it
+// lands) and the two crashes, "Die" (forward) and "DieLeft" (to the left),
+// which lay the horse down. The rider: a seated loop, a lean for the leap, a
+// stop, a standing loop and the fall. Both also read "Racing" (1 while the
+// horse's race runs, set by RaceAnimationSync), the one thing that tells a
+// horse lying after a crash that the next race has begun.
+//
+// Playback speed follows the horse's speed, so every phase of a clip covers
+// the same ground at any speed: maxSpeed / 1.4 units per clip second.
+#pragma once
+
+#include <memory>
+
+#include "platform/animation/AnimatorController.h"
+#include "platform/engine/Math.h"
+
+namespace ride {
+
+// Where the horse model's parts stand; the clips and the model share them.
+namespace horse {
+inline constexpr float kTorsoHeight = 1.25f;  // centre of the torso above the hooves
+inline constexpr hr::Vec3 kTorsoSize{0.6f, 0.6f, 1.6f};
+inline constexpr float kHipHeight = 0.95f;  // where the legs hinge
+inline constexpr float kLegLength = 0.95f;
+inline constexpr float kLegSpreadX = 0.2f;
+inline constexpr float kLegSpreadZ = 0.6f;
+inline constexpr float kSaddleHeight = 1.58f;
+
+// The leap: the body rises for the first kJumpRise clip seconds, stays
+// kJumpLift up until kJumpFall, and lands at kJumpLength.
+inline constexpr float kJumpLift = 1.3f;
+inline constexpr float kJumpRise = 0.25f;
+inline constexpr float kJumpFall = 0.85f;
+inline constexpr float kJumpLength = 1.1f;
+}  // namespace horse
+
+inline constexpr const char* kRacingParameter = "Racing";
+
+struct RideAnimations {
+    std::shared_ptr<const hr::AnimatorController> horse;
+    std::shared_ptr<const hr::AnimatorController> rider;
+};
+
+// Built once per course and shared read-only by every horse and rider in it.
+RideAnimations buildRideAnimations();
+
+}  // namespace ride

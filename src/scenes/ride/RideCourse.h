@@ -1,0 +1,42 @@
+// The first rideable course, built into the level scene: ground, hurdles,
+// the two computer riders on their waypoint loop, the player's horse, the
+// ride screen and the main camera with the swipe area in front of it.
+//
+// Call it from inside a scene builder (Engine::registerScene), so that every
+// component wakes after the whole course is wired. What the level finds:
+//   "PlayerHorse"       the player's horse (tag "PlayerHorse"), built last of
+//                       the horses so that CustomHorseController.HorseController
+//                       names it; its torso "Body/HorseBody" is tagged "PlayerCollider"
+//   "AIHorse1", "AIHorse2"  the computer riders
+//   "Terrain"           the ground, on the layer "Terrain"
+//   "Hurdle01" …        each a crash trigger tagged "hurdle" or "Hurdle"
+//   "Waypoints"         the WaypointsGroup, markers "Waypoint01" … below it
+//   "RideHud"           the screen: "StaminaText", "StaminaBar", "StartTimerPanel"
+//                       / "StartTimerLabel", "TutorialJumpImg", "TiltButtons",
+//                       "Buttons_Btn" (held controls "Throttle", "Brake",
+//                       "TurnLeft", "TurnRight"), and a stand-in "PausePanel"
+//   "Main Camera"       tag "MainCamera", with the swipe area "Quad" below it
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace hr {
+class Engine;
+class GameObject;
+}  // namespace hr
+
+namespace ride {
+
+struct RideCourseOptions {
+    // The folder holding courses/…; tests pass the source tree's assets.
+    std::string assetsDir = "assets";
+    std::string layoutFile = "courses/ride_course.txt";
+    // Called for each hurdle as it is built, before anything wakes: the level
+    // adds its crash handling to the hurdle's trigger here.
+    std::function<void(hr::GameObject& hurdle)> dressHurdle;
+};
+
+void buildRideCourse(hr::Engine& engine, const RideCourseOptions& options);
+
+}  // namespace ride
