@@ -13,7 +13,9 @@
 namespace hr {
 
 Program::Program(Options options) : options_(std::move(options)) {
+    physics_ = std::make_unique<PhysicsWorld>();
     engine_ = std::make_unique<Engine>(options_.seed);
+    engine_->setPhysics(physics_.get());
     engine_->log().addSink(&record_);
     stderrSink_ = std::make_unique<StreamSink>(stderr);
     engine_->log().addSink(stderrSink_.get());
@@ -150,6 +152,7 @@ void Program::wireServices() {
     Services& s = engine_->services();
     s.prefs = prefs_.get();
     s.input = &input_;
+    s.physics = physics_.get();
     s.audio = &audio_;
     s.settings = &settings_;
     s.ads = &ads_->adSdk();

@@ -22,6 +22,7 @@
 #include "platform/games/GamesStandIn.h"
 #include "platform/input/Input.h"
 #include "platform/net/HttpClient.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace hr {
@@ -78,6 +79,8 @@ private:
     std::unique_ptr<StreamSink> fileSink_;
     Input input_;
     AudioSystem audio_;
+    // Before the engine: its colliders unregister from the world when the engine tears down.
+    std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<ads::AdStandIn> ads_;
