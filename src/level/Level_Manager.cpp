@@ -24,14 +24,18 @@ void tint(const hr::Ref<hr::GameObject>& object, hr::Color color) {
             image->color = color;
 }
 
-// The material of the named mesh; an index the array lacks leaves it as the
-// scene has it.
+// The material of the named mesh (its own renderer, or the first below it for
+// a part whose shape hangs from a pivot); an index the array lacks leaves it
+// as the scene has it.
 void dress(const hr::Ref<hr::GameObject>& mesh, const std::vector<hr::MaterialPtr>& materials,
            std::size_t index) {
     hr::GameObject* o = mesh.get();
     if (!o || index >= materials.size() || !materials[index])
         return;
-    if (auto* renderer = o->getComponent<hr::MeshRenderer>())
+    auto* renderer = o->getComponent<hr::MeshRenderer>();
+    if (!renderer)
+        renderer = o->getComponentInChildren<hr::MeshRenderer>(true);
+    if (renderer)
         renderer->material = materials[index];
 }
 
@@ -93,8 +97,10 @@ void Level_Manager::start() {
     applyRider(hr::level::readInt(*this, keys::Selected_Char));
 }
 
+// Each environment brings its own look, and the chosen one may not be shown
+// yet when this runs: every one of them goes without fog.
 void Level_Manager::switchFogOff() {
-    for (hr::RenderSettings* settings : engine().findObjectsOfType<hr::RenderSettings>())
+    for (hr::RenderSettings* settings : engine().findObjectsOfType<hr::RenderSettings>(true))
         settings->fog = false;
 }
 

@@ -6,6 +6,9 @@
 #include "scenes/frontend/BootScene.h"
 #include "scenes/frontend/MenuScene.h"
 #endif
+#ifdef HR_HAVE_SCENES_level
+#include "scenes/level/LevelScene.h"
+#endif
 
 namespace hr {
 
@@ -17,7 +20,11 @@ void registerScenes(Engine& engine) {
     engine.registerScene(0, "Boot", [](Engine& e) { buildPlaceholderScene(e, "Boot"); });
     engine.registerScene(1, "MainMenu", [](Engine& e) { buildPlaceholderScene(e, "Main menu"); });
 #endif
+#ifdef HR_HAVE_SCENES_level
+    engine.registerScene(2, "Level", [](Engine& e) { buildLevelScene(e); });
+#else
     engine.registerScene(2, "Level", [](Engine& e) { buildPlaceholderScene(e, "Level"); });
+#endif
 }
 
 }  // namespace hr

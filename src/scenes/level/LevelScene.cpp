@@ -1,0 +1,267 @@
+// The level scene, wired the way the run's components expect it:
+//
+//   Sun, Terrain (the start apron), RideHud, Main Camera (with the swipe area
+//   "Quad"), PlayerHorse         from the ride's course builder
+//   level01, level02             the two environments, both inactive; the
+//                                LevelManager shows the one for "level_number"
+//   StartPoint                   where the distance is measured from
+//   LevelManager                 Level_Manager, LevelManager, StopTimer,
+//                                GamePlayMusicController
+//   Counters                     CoinsDisplay, Score, LifesCounter
+//   LevelHud, LevelPanels        the counters, the pause button and the panels
+//   CoinSound (tag "CoinMusic"), ButtonSound, Music
+//   AdsManager, LeaderBoard      only when no facade survives from an earlier
+//                                scene (the program started in this scene)
+//   Autopilot                    only when the settings ask for one
+//
+// The player horse gains OnDead, respwaner and DistanceCalculator, the
+// clean-up trigger behind it ("Cleaner"), the bag its coins fly to
+// ("CoinBag"), the dust emitter at its hind hooves and the seven riders.
+#include "scenes/level/LevelScene.h"
+
+#include <filesystem>
+#include <string>
+
+#include "level/Autopilot.h"
+#include "level/CleanupTriggers.h"
+#include "level/CoinsDisplay.h"
+#include "level/DistanceCalculator.h"
+#include "level/DustPart.h"
+#include "level/Gameover_display.h"
+#include "level/Level_Manager.h"
+#include "level/LifesCounter.h"
+#include "level/OnDead.h"
+#include "level/Score.h"
+#include "level/respwaner.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Settings.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Ui.h"
+#include "ride/CustomHorseController.h"
+#include "scenes/level/HorseLooks.h"
+#include "scenes/level/LevelCourse.h"
+#include "scenes/level/LevelLayout.h"
+#include "scenes/level/LevelScreen.h"
+#include "scenes/ride/RideCourse.h"
+#include "services/AdsManager.h"
+#include "services/LeaderBoard.h"
+
+#ifndef HR_LEVEL_SOURCE_ASSETS
+#define HR_LEVEL_SOURCE_ASSETS "assets"
+#endif
+
+namespace hr {
+
+namespace {
+
+using levelscene::CourseLinks;
+using levelscene::LevelScreen;
+
+constexpr const char* kLayouts[] = {"courses/level01.txt", "courses/level02.txt"};
+constexpr const char* kStartLayout = "courses/level_start.txt";
+
+std::string assetsDir(Engine& e) {
+    if (const Settings* s = e.services().settings)
+        if (const std::string& dir = s->getString(kAssetsDirSetting); !dir.empty())
+            return dir;
+    std::error_code ec;
+    if (std::filesystem::is_directory("assets/courses", ec))
+        return "assets";
+    return HR_LEVEL_SOURCE_ASSETS;
+}
+
+GameObject& soundObject(Engine& e, const char* name, const char* clip, bool loop) {
+    GameObject& o = e.createObject(name);
+    auto* source = o.addComponent<AudioSource>();
+    source->clip = clip;
+    source->loop = loop;
+    source->playOnAwake = loop;
+    return o;
+}
+
+GameObject& dustPuff(Engine& e) {
+    static const MeshPtr kPuff = makeSphere(0.3f, 8, 6);
+    static const MaterialPtr kDust = makeMaterial({0.72f, 0.65f, 0.52f});
+    GameObject& puff = e.createObject("Dust");
+    auto* r = puff.addComponent<MeshRenderer>();
+    r->mesh = kPuff;
+    r->material = kDust;
+    puff.addComponent<DestroyDust>();
+    return puff;
+}
+
+// What rides with the player horse besides the ride's own parts.
+void equipHorse(Engine& e, GameObject& horse, const Ref<GameObject>& start,
+                const LevelScreen& screen) {
+    horse.addComponent<OnDead>();
+    horse.addComponent<respwaner>();
+    auto* meter = horse.addComponent<DistanceCalculator>();
+    meter->StartPoint = start;
+    meter->DistanceTravelledGameplay = screen.distance;
+
+    // Behind the horse: clears the hurdles and grass it has passed, so a
+    // segment that comes round again is clear of them.
+    GameObject& cleaner = e.createObject("Cleaner", &horse);
+    cleaner.setLocalPosition({0.0f, 0.0f, -10.0f});
+    auto* sweep = cleaner.addComponent<BoxCollider>();
+    sweep->isTrigger = true;
+    sweep->size = {16.0f, 2.0f, 1.0f};
+    sweep->center = {0.0f, 1.1f, 0.0f};
+    cleaner.addComponent<DestroyObstacle>();
+    cleaner.addComponent<RavekKaScript>();
+
+    // Above the saddle, out of reach of everything on the course but the
+    // coins flying to it, which go into it.
+    GameObject& bag = e.createObject("CoinBag", &horse);
+    bag.setLocalPosition({0.0f, 3.6f, 0.0f});
+    auto* mouth = bag.addComponent<SphereCollider>();
+    mouth->isTrigger = true;
+    mouth->radius = 0.3f;
+    bag.addComponent<Destructor>();
+
+    GameObject& dust = e.createObject("DustEmitter", &horse);
+    dust.setLocalPosition({0.0f, 0.1f, -0.9f});
+    dust.addComponent<DustPart>()->Dust = dustPuff;
+}
+
+void dressHorse(GameObject& horse, Level_Manager& m) {
+    const levelscene::HorseLooks looks = levelscene::makeHorseLooks();
+    m.horse_texture = looks.coats;
+    m.horse_SeatTex = looks.saddles;
+    m.Horse_HairsTex = looks.hairs;
+    auto partOf = [&](const char* path) {
+        GameObject* o = horse.findChild(path);
+        return o ? o->ref() : Ref<GameObject>{};
+    };
+    m.horse = horse.ref();
+    m.HorseBody = partOf("Body/HorseBody");
+    m.HorseSeat = partOf("Body/HorseSeat");
+    m.HorseHairs01 = partOf("Body/HorseNeck/HorseHairs01");
+    m.HorseHairs02 = partOf("Body/HorseNeck/HorseHead/HorseHairs02");
+    m.HorseTail = partOf("Body/HorseTail");
+    m.Wings = partOf("Body/Wings");
+
+    // The neck, head and legs wear the torso's coat, whichever it becomes.
+    GameObject* torso = m.HorseBody.get();
+    auto* coat = torso ? torso->getComponent<MeshRenderer>() : nullptr;
+    if (!coat)
+        return;
+    auto* match = horse.addComponent<levelscene::MatchCoat>();
+    match->body = coat->ref<MeshRenderer>();
+    for (MeshRenderer* r : horse.getComponentsInChildren<MeshRenderer>(true))
+        if (r != coat && r->material == coat->material)
+            match->parts.push_back(r->ref<MeshRenderer>());
+}
+
+void wireManager(Engine& e, Level_Manager& m, const LevelScreen& screen, GameObject& horse) {
+    m.pause = screen.pausePanel;
+    m.infoPanel = screen.instructionsPanel;
+    m.adNotAvalilbalTxtObj = screen.noVideoNotice;
+    m.SoundOnButton = screen.soundOn;
+    m.SoundOffButton = screen.soundOff;
+    m.MusicOnButton = screen.musicOn;
+    m.MusicOffButton = screen.musicOff;
+    m.Characters = levelscene::buildRiders(e, horse);
+    dressHorse(horse, m);
+    if (auto* controller = horse.getComponent<CustomHorseController>())
+        controller->pausePanel = screen.pausePanel;
+}
+
+void buildSounds(Engine& e, GameObject& managerObject, Level_Manager& m, CourseLinks& links) {
+    GameObject& coin = soundObject(e, "CoinSound", "coin", false);
+    coin.setTag("CoinMusic");
+    links.coinSound = coin.getComponent<AudioSource>()->ref<AudioSource>();
+    GameObject& click = soundObject(e, "ButtonSound", "click", false);
+    GameObject& music = soundObject(e, "Music", "music", true);
+    m.Button_Sound = click.ref();
+    m.Music_Sound = music.ref();
+    auto* sources = managerObject.addComponent<GamePlayMusicController>();
+    sources->bgMusic = music.getComponent<AudioSource>()->ref<AudioSource>();
+    sources->buttonSfx = click.getComponent<AudioSource>()->ref<AudioSource>();
+}
+
+void buildCounters(Engine& e, const LevelScreen& screen) {
+    GameObject& counters = e.createObject("Counters");
+    auto* coins = counters.addComponent<CoinsDisplay>();
+    coins->textLabel = screen.coins;
+    coins->scoreTxt = screen.score;
+    counters.addComponent<Score>();
+    counters.addComponent<LifesCounter>()->textLabel = screen.chances;
+}
+
+// A run started straight in this scene finds no facade or leaderboard from
+// the boot scene; these stand in for them and then survive like them.
+void buildMissingServices(Engine& e) {
+    if (!AdsManager::Instance)
+        e.createObject("AdsManager").addComponent<AdsManager>();
+    if (!LeaderBoard::instance)
+        e.createObject("LeaderBoard").addComponent<LeaderBoard>();
+}
+
+void buildAutopilot(Engine& e) {
+    const Settings* s = e.services().settings;
+    const std::string mode = s ? s->getString(Autopilot::kSettingKey) : std::string();
+    if (mode != "on" && mode != "crash")
+        return;
+    auto* pilot = e.createObject("Autopilot").addComponent<Autopilot>();
+    pilot->crashIntoHurdles = mode == "crash";
+}
+
+}  // namespace
+
+void buildLevelScene(Engine& e) {
+    const std::string assets = assetsDir(e);
+    ride::RideCourseOptions ride;
+    ride.assetsDir = assets;
+    ride.layoutFile = kStartLayout;
+    ride::buildRideCourse(e, ride);
+    GameObject* horse = e.findAny("PlayerHorse");
+    // The level brings its own pause panel and no computer riders: the
+    // ride's stand-in panel and its empty waypoint group go before they wake.
+    for (const char* unused : {"RideHud/PausePanel", "Waypoints"})
+        if (GameObject* o = e.findAny(unused)) {
+            o->setActive(false);
+            e.destroy(*o);
+        }
+
+    GameObject& start = e.createObject("StartPoint");
+    if (horse)
+        start.setPosition(horse->position());
+
+    GameObject& managerObject = e.createObject("LevelManager");
+    auto* chooser = managerObject.addComponent<LevelManager>();
+    auto* manager = managerObject.addComponent<Level_Manager>();
+    managerObject.addComponent<StopTimer>();
+    const LevelScreen screen = levelscene::buildLevelScreen(e, *manager);
+
+    CourseLinks links;
+    buildSounds(e, managerObject, *manager, links);
+    links.levelCompletePanel = screen.levelCompletePanel;
+    links.levelCompleteCoins = screen.completeCoins;
+    links.levelCompleteScore = screen.completeScore;
+    if (horse) {
+        equipHorse(e, *horse, start.ref(), screen);
+        links.coinTarget = horse->findChild("CoinBag")->ref();
+        wireManager(e, *manager, screen, *horse);
+    }
+    GameObject* environments[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = assets + "/" + kLayouts[i];
+        levelscene::LevelLayoutResult parsed = levelscene::loadLevelLayout(path);
+        for (const std::string& error : parsed.errors)
+            e.log().error("Level layout " + path + ": " + error);
+        environments[i] = &levelscene::buildEnvironment(e, parsed.layout, links);
+    }
+    chooser->level01 = environments[0]->ref();
+    chooser->level02 = environments[1]->ref();
+
+    buildCounters(e, screen);
+    buildMissingServices(e);
+    buildAutopilot(e);
+}
+
+}  // namespace hr

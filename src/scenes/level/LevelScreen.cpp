@@ -1,0 +1,188 @@
+#include "scenes/level/LevelScreen.h"
+
+#include <string>
+
+#include "level/Gameover_display.h"
+#include "level/Level_Manager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
+#include "platform/ui/Ui.h"
+
+namespace hr::levelscene {
+
+namespace {
+
+struct Place {
+    Vec2 anchorMin, anchorMax, offsetMin, offsetMax;
+};
+
+constexpr Place kFull{{0, 0}, {1, 1}, {0, 0}, {0, 0}};
+constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr Color kCard{0.12f, 0.1f, 0.08f, 0.92f};
+constexpr Color kGold{1.0f, 0.85f, 0.3f, 1.0f};
+
+// A point of the reference canvas's centre, w × h pixels, lower-left at (x, y).
+Place centred(float x, float y, float w, float h) {
+    return {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, y}, {x + w, y + h}};
+}
+// A box hung from the top-right corner.
+Place topRight(float x, float y, float w, float h) {
+    return {{1, 1}, {1, 1}, {x, y}, {x + w, y + h}};
+}
+
+GameObject& uiObject(Engine& e, const std::string& name, GameObject* parent, const Place& p) {
+    GameObject& o = e.createObject(name, parent);
+    o.setLayer(Layers::kUi);
+    auto* rect = o.addComponent<UiRect>();
+    rect->anchorMin = p.anchorMin;
+    rect->anchorMax = p.anchorMax;
+    rect->offsetMin = p.offsetMin;
+    rect->offsetMax = p.offsetMax;
+    return o;
+}
+
+Image& panel(GameObject& o, Color color) {
+    auto* image = o.addComponent<Image>();
+    image->color = color;
+    return *image;
+}
+
+Text& label(Engine& e, const std::string& name, GameObject& parent, const Place& p,
+            const char* text, float size, Text::Align align = Text::Align::Center,
+            Color color = {}) {
+    auto* t = uiObject(e, name, &parent, p).addComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->align = align;
+    t->color = color;
+    return *t;
+}
+
+GameObject& button(Engine& e, const std::string& name, GameObject& parent, const Place& p,
+                   const char* caption, Level_Manager& manager, const char* handler,
+                   HandlerArg arg = {}) {
+    GameObject& o = uiObject(e, name, &parent, p);
+    panel(o, {0.85f, 0.55f, 0.15f, 1.0f});
+    auto* b = o.addComponent<Button>();
+    b->onClick.push_back(Binding{manager.ref<Component>(), handler, std::move(arg), false});
+    label(e, "Label", o, kFull, caption, 26.0f);
+    return o;
+}
+
+// A caption and its value in one row of a card or the counters.
+Ref<Text> row(Engine& e, GameObject& parent, const std::string& name, const char* caption,
+              const Place& p, float size, Text::Align valueAlign = Text::Align::Left) {
+    GameObject& r = uiObject(e, name + "Row", &parent, p);
+    label(e, name + "Caption", r, {{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}}, caption, size,
+          Text::Align::Right, kGold);
+    return label(e, name, r, {{0.5f, 0}, {1, 1}, {12, 0}, {0, 0}}, "0", size, valueAlign)
+        .ref<Text>();
+}
+
+Ref<GameObject> card(Engine& e, const char* name, GameObject& canvas, const char* title,
+                     float height) {
+    GameObject& dim = uiObject(e, name, &canvas, kFull);
+    panel(dim, kDim);
+    GameObject& box = uiObject(e, "Card", &dim, centred(-300, -height / 2, 600, height));
+    panel(box, kCard);
+    label(e, "Title", box, {{0, 1}, {1, 1}, {0, -80}, {0, -20}}, title, 44.0f, Text::Align::Center,
+          kGold);
+    dim.setActive(false);
+    return dim.ref();
+}
+
+GameObject& cardBox(const Ref<GameObject>& card) {
+    return *card->findChild("Card");
+}
+
+void buildCounters(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
+    button(e, "PauseButton", canvas, topRight(-100, -100, 80, 80), "II", m, "onclick_pause");
+    s.coins = row(e, canvas, "CoinsText", "Coins", topRight(-480, -60, 360, 40), 28.0f);
+    s.score = row(e, canvas, "ScoreText", "Score", topRight(-480, -100, 360, 40), 28.0f);
+    s.distance = row(e, canvas, "DistanceText", "Distance", topRight(-480, -140, 360, 40), 28.0f);
+    s.chances = row(e, canvas, "ChancesText", "Chances", topRight(-480, -180, 360, 40), 28.0f);
+}
+
+void buildPause(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
+    s.pausePanel = card(e, "PausePanel", canvas, "Paused", 440);
+    GameObject& box = cardBox(s.pausePanel);
+    button(e, "ResumeButton", box, centred(-100, 70, 200, 56), "Resume", m, "onclick_pause");
+    button(e, "RestartButton", box, centred(-100, 0, 200, 56), "Restart", m, "Reload_level");
+    button(e, "HomeButton", box, centred(-100, -70, 200, 56), "Home", m, "Home");
+    // Each pair shows one button at a time: the one for the present setting.
+    s.soundOn =
+        button(e, "SoundOnButton", box, centred(-230, -170, 200, 56), "Sound: on", m, "SoundOn")
+            .ref();
+    s.soundOff =
+        button(e, "SoundOffButton", box, centred(-230, -170, 200, 56), "Sound: off", m, "SoundOff")
+            .ref();
+    s.musicOn =
+        button(e, "MusicOnButton", box, centred(30, -170, 200, 56), "Music: on", m, "MusicOn")
+            .ref();
+    s.musicOff =
+        button(e, "MusicOffButton", box, centred(30, -170, 200, 56), "Music: off", m, "MusicOff")
+            .ref();
+}
+
+void buildInstructions(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
+    s.instructionsPanel = card(e, "InstructionsPanel", canvas, "How to ride", 460);
+    GameObject& box = cardBox(s.instructionsPanel);
+    const char* lines[] = {"Hold Run to gallop; let go to get your breath back.",
+                           "Steer with the turn buttons or by tilting.",
+                           "Swipe up to jump the hurdles.",
+                           "Pick up coins on the way. Three falls end the run."};
+    for (int i = 0; i < 4; ++i)
+        label(e, "Line" + std::to_string(i + 1), box,
+              {{0, 1}, {1, 1}, {30, -140.0f - 50.0f * i}, {-30, -100.0f - 50.0f * i}}, lines[i],
+              24.0f);
+    button(e, "CloseButton", box, centred(-100, -200, 200, 56), "Ride!", m, "EdInfoPanel", false);
+}
+
+void buildGameOver(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
+    GameObject& holder = uiObject(e, "GameOver", &canvas, kFull);
+    auto* display = holder.addComponent<Gameover_display>();
+    s.gameOver = holder.ref();
+    const Ref<GameObject> panelRef = card(e, "GameOverPanel", holder, "Game Over", 520);
+    GameObject& box = cardBox(panelRef);
+    display->coins = row(e, box, "GameOverCoins", "Coins", centred(-250, 120, 500, 44), 30.0f);
+    display->score = row(e, box, "GameOverScore", "Score", centred(-250, 70, 500, 44), 30.0f);
+    display->DistanceTravelled =
+        row(e, box, "GameOverDistance", "Distance", centred(-250, 20, 500, 44), 30.0f);
+    button(e, "ContinueButton", box, centred(-150, -60, 300, 56), "Continue (video)", m,
+           "continue_button");
+    button(e, "RestartButton", box, centred(-260, -140, 240, 56), "Restart", m, "Reload_level");
+    button(e, "HomeButton", box, centred(20, -140, 240, 56), "Home", m, "Home");
+    Text& notice = label(e, "NoVideoNotice", box, centred(-280, -230, 560, 40),
+                         "No video available right now", 24.0f, Text::Align::Center, kGold);
+    notice.gameObject().setActive(false);
+    s.noVideoNotice = notice.gameObject().ref();
+}
+
+void buildLevelComplete(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
+    s.levelCompletePanel = card(e, "LevelCompletePanel", canvas, "Level Complete", 420);
+    GameObject& box = cardBox(s.levelCompletePanel);
+    s.completeCoins = row(e, box, "LevelCompleteCoins", "Coins", centred(-250, 80, 500, 44), 30.0f);
+    s.completeScore = row(e, box, "LevelCompleteScore", "Score", centred(-250, 30, 500, 44), 30.0f);
+    button(e, "RestartButton", box, centred(-260, -100, 240, 56), "Restart", m, "Reload_level");
+    button(e, "HomeButton", box, centred(20, -100, 240, 56), "Home", m, "Home");
+}
+
+}  // namespace
+
+LevelScreen buildLevelScreen(Engine& e, Level_Manager& m) {
+    LevelScreen s;
+    GameObject& hud = uiObject(e, "LevelHud", nullptr, kFull);
+    hud.addComponent<Canvas>()->sortingOrder = 2;
+    buildCounters(e, hud, m, s);
+
+    GameObject& panels = uiObject(e, "LevelPanels", nullptr, kFull);
+    panels.addComponent<Canvas>()->sortingOrder = 5;
+    buildGameOver(e, panels, m, s);
+    buildLevelComplete(e, panels, m, s);
+    buildPause(e, panels, m, s);
+    buildInstructions(e, panels, m, s);
+    return s;
+}
+
+}  // namespace hr::levelscene
