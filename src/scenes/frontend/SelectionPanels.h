@@ -1,10 +1,11 @@
 // Where the main menu hands over to the selection screens: the horse and
 // rider carousels, the level selection and the free-coins panel. Their
 // components live in src/frontend/ and their builders in
-// scenes/frontend/selection/; when that folder has sources they are compiled
-// into this library with HR_HAVE_FRONTEND_SELECTION defined, and the menu
-// scene calls buildSelectionPanels. Without them the menu shows a stand-in
-// horse screen, so the rest of the scene stays usable and testable.
+// scenes/frontend/selection/, whose sources are compiled into this library.
+// Once selection/SelectionPanels.cpp exists (it defines
+// buildSelectionPanels), HR_HAVE_FRONTEND_SELECTION is defined and the menu
+// scene calls it; until then the menu shows a stand-in horse screen, so the
+// rest of the scene stays usable and testable.
 #pragma once
 
 #include "platform/engine/Ref.h"
@@ -53,7 +54,7 @@ struct SelectionPanels {
     Ref<GameObject> inapppanel;  // Main_Menu_Manager.inapppanel; the top bar's coin button
 };
 
-// Defined in scenes/frontend/selection/.
+// Defined in scenes/frontend/selection/SelectionPanels.cpp.
 SelectionPanels buildSelectionPanels(const MenuAnchors& anchors);
 
 }  // namespace hr::frontend
