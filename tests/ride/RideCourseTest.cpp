@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RideWorld.h"
+#include "platform/animation/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Ui.h"
@@ -300,6 +301,101 @@ TEST(RideCourseSwipes, NoTouchSequenceUpsetsTheHorse) {
     c.world.run(2.0f);
     EXPECT_TRUE(c.horse->raceStarted);
     EXPECT_NEAR(c.horse->gameObject().position().y, 0.0f, 0.1f);
+}
+
+// --- The templates' animation ------------------------------------------------
+
+hr::Animator& animatorOf(const Course& c, const char* path) {
+    return *c.object(path).getComponent<hr::Animator>();
+}
+
+TEST(RideCourseAnimation, EveryClipPosesAPartOfItsModel) {
+    Course c;
+    for (const char* root : {"PlayerHorse", "PlayerHorse/Body/HorseSeat/RiderRig"}) {
+        const hr::GameObject& model = c.object(root);
+        const auto& states = animatorOf(c, root).controller->states();
+        ASSERT_FALSE(states.empty());
+        for (const hr::AnimatorState& state : states)
+            for (const hr::AnimationTrack& track : state.clip->tracks())
+                EXPECT_NE(model.findChild(track.path), nullptr) << state.name << ": " << track.path;
+    }
+}
+
+TEST(RideCourseAnimation, TheVisibleRiderSitsWhereItsRigIs) {
+    Course c;
+    c.startRace();
+    c.hold("Throttle", true);
+    c.world.run(1.0f);
+    for (const char* bone : {"Hips", "Hips/Spine", "Hips/LeftUpperLeg/LeftLowerLeg"}) {
+        const std::string rig = std::string("PlayerHorse/Body/HorseSeat/RiderRig/") + bone;
+        const std::string shown = std::string("PlayerHorse/Body/HorseSeat/Rider/") + bone;
+        EXPECT_LT(
+            glm::distance(c.object(rig.c_str()).position(), c.object(shown.c_str()).position()),
+            1e-3f)
+            << bone;
+    }
+}
+
+TEST(RideCourseAnimation, ACrashLaysTheHorseDownAndTheNextRaceGetsItUp) {
+    Course c;
+    c.startRace();
+    c.hold("Throttle", true);
+    c.world.run(1.0f);
+    hr::Animator& horse = animatorOf(c, "PlayerHorse");
+    hr::Animator& rider = animatorOf(c, "PlayerHorse/Body/HorseSeat/RiderRig");
+    EXPECT_EQ(horse.currentStateName(), "Run");
+    c.horse->Die();
+    c.world.run(1.5f);
+    EXPECT_EQ(horse.currentStateName(), "Die");
+    EXPECT_EQ(rider.currentStateName(), "RiderFall");
+    EXPECT_LT(c.object("PlayerHorse/Body").localPosition().y, -0.4f);
+
+    c.swipe(kLow, kHigh);  // asked while lying: no leap now, nor when it gets up
+    c.horse->StartGame();
+    c.world.run(2.0f);
+    EXPECT_EQ(horse.currentStateName(), "Die") << "still down during the countdown";
+    c.startRace();
+    for (int i = 0; i < 25; ++i) {
+        c.world.frame();
+        ASSERT_NE(horse.currentStateName(), "Jump") << "frame " << i;
+    }
+    EXPECT_EQ(horse.currentStateName(), "Run");
+    EXPECT_EQ(rider.currentStateName(), "Ride");
+    EXPECT_LT(std::fabs(c.object("PlayerHorse/Body").localPosition().y), 0.1f);
+}
+
+TEST(RideCourseAnimation, FallingLeftRollsTheHorseAndLeavesTheRiderSeated) {
+    Course c;
+    c.startRace();
+    c.world.run(0.5f);
+    c.horse->DieLeft();
+    c.world.run(1.5f);
+    EXPECT_EQ(animatorOf(c, "PlayerHorse").currentStateName(), "DieLeft");
+    EXPECT_EQ(animatorOf(c, "PlayerHorse/Body/HorseSeat/RiderRig").currentStateName(), "Ride");
+    const hr::Vec3 up = c.object("PlayerHorse/Body").up();
+    EXPECT_LT(up.y, 0.3f) << "on its side";
+    EXPECT_LT(up.x, -0.9f) << "to the left";
+}
+
+TEST(RideCourseAnimation, AStandingHorseCyclesItsIdleClips) {
+    Course c;
+    c.startRace();
+    c.world.run(0.5f);
+    c.horse->Stop();
+    std::vector<int> picked;
+    c.world.runUntil(
+        [&] {
+            if (picked.empty() || picked.back() != c.horse->_idle)
+                picked.push_back(c.horse->_idle);
+            return picked.size() >= 4;
+        },
+        30.0f);
+    ASSERT_GE(picked.size(), 3u) << "IdleFinished comes from the clips";
+    for (std::size_t i = 1; i < picked.size(); ++i) {
+        EXPECT_GE(picked[i], 1);
+        EXPECT_LE(picked[i], 4);
+    }
+    EXPECT_EQ(animatorOf(c, "PlayerHorse").currentStateName().substr(0, 4), "Idle");
 }
 
 TEST(RideCourseRiders, TheComputerRidersGoRoundTheirLoop) {

@@ -1,5 +1,7 @@
 #include "scenes/ride/RaceAnimationSync.h"
 
+#include <string_view>
+
 #include "platform/animation/Animator.h"
 #include "ride/CustomHorseController.h"
 #include "scenes/ride/RideAnimations.h"
@@ -8,17 +10,28 @@ namespace ride {
 
 namespace {
 const int kRacing = hr::Animator::stringToHash(kRacingParameter);
+
+bool lyingDown(const hr::Animator& a) {
+    const std::string_view state = a.currentStateName();
+    return state == "Die" || state == "DieLeft" || state == "RiderFall";
 }
+
+void setRacing(hr::Animator* a, int racing) {
+    if (!a)
+        return;
+    a->setInteger(kRacing, racing);
+    if (!racing && lyingDown(*a))
+        a->resetTrigger(CustomHorseController::Jump1);
+}
+}  // namespace
 
 void RaceAnimationSync::update() {
     const CustomHorseController* h = horse.get();
     if (!h)
         return;
     const int racing = h->raceStarted ? 1 : 0;
-    if (hr::Animator* a = h->_horseAnimator.get())
-        a->setInteger(kRacing, racing);
-    if (hr::Animator* a = h->riderAnimator.get())
-        a->setInteger(kRacing, racing);
+    setRacing(h->_horseAnimator.get(), racing);
+    setRacing(h->riderAnimator.get(), racing);
 }
 
 }  // namespace ride

@@ -2,6 +2,10 @@
 // ("Racing" 1 or 0). The controller's own parameters say when a horse falls,
 // stops or leaps, but nothing of them changes when a race starts again after
 // a crash; the clips need that to get the horse up and running.
+//
+// It also drops a leap asked for while the horse lies after a crash: no clip
+// leaps from the ground, and a trigger left waiting would make the horse leap
+// on its own the moment the next race gets it up.
 #pragma once
 
 #include "platform/engine/Component.h"
