@@ -1,0 +1,41 @@
+# Runs one scenario headless with --dump-state; fails when the program does,
+# then checks each "#state PATH = VALUE" line of the scenario against the
+# dumped state. PATH is the JSON path as words (object keys, array indexes);
+# a last word LENGTH compares the length of the array or object instead.
+#   -DPROGRAM=… -DSCENARIO=… -DDATA=folder -DMODE=memory|fresh|keep
+set(args --headless --data-dir ${DATA} --scenario ${SCENARIO} --dump-state)
+if(MODE STREQUAL "memory")
+  list(PREPEND args --memory-prefs)
+elseif(MODE STREQUAL "fresh")
+  file(REMOVE_RECURSE ${DATA})
+endif()
+execute_process(COMMAND ${PROGRAM} ${args}
+                OUTPUT_VARIABLE dump ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "horse-ride exited with ${rc}:\n${err}")
+endif()
+
+file(STRINGS ${SCENARIO} checks REGEX "^#state ")
+set(failures "")
+foreach(line IN LISTS checks)
+  if(NOT line MATCHES "^#state (.+) = (.*)$")
+    message(FATAL_ERROR "${SCENARIO}: cannot read '${line}'")
+  endif()
+  set(want "${CMAKE_MATCH_2}")
+  separate_arguments(path UNIX_COMMAND "${CMAKE_MATCH_1}")
+  list(GET path -1 last)
+  if(last STREQUAL "LENGTH")
+    list(POP_BACK path)
+    string(JSON got ERROR_VARIABLE why LENGTH "${dump}" ${path})
+  else()
+    string(JSON got ERROR_VARIABLE why GET "${dump}" ${path})
+  endif()
+  if(NOT why STREQUAL "NOTFOUND")
+    string(APPEND failures "\n  ${line}: ${why}")
+  elseif(NOT got STREQUAL want)
+    string(APPEND failures "\n  ${line}: found '${got}'")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${SCENARIO}: the state after the run differs:${failures}")
+endif()
