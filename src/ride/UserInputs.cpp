@@ -95,9 +95,12 @@ void UserInputs::ShowTutorialImage() {
 // --- Lifecycle ----------------------------------------------------------------
 
 void UserInputs::awake() {
+    // Swipes need both; a desktop run jumps with the space bar instead.
     std::string extra;
     if (isMobile && !engine().findAny(kSwipeArea))
-        extra = std::string("object '") + kSwipeArea + "'";
+        ride::appendMissing(extra, std::string("object '") + kSwipeArea + "'");
+    if (isMobile && !hr::findMainCamera(engine()))
+        ride::appendMissing(extra, "a main camera");
     ride::checkRequired(*this, {"TiltButtons", "Buttons_Btn", "Tutorial_Jump_Img"}, extra);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "HorseRig.h"
+#include "platform/render/Camera.h"
 #include "ride/UserInputs.h"
 
 namespace ride::test {
@@ -36,9 +37,28 @@ DriverRig buildDriver(RideWorld& world, bool mobile) {
         d.driver->TiltButtons = d.tilt->ref();
         d.driver->Buttons_Btn = d.buttons->ref();
         d.driver->Tutorial_Jump_Img = d.hint->ref();
-        e.createObject(UserInputs::kSwipeArea);
+        hr::GameObject& camera = e.createObject("Camera");
+        camera.setTag("MainCamera");
+        camera.addComponent<hr::Camera>();
+        e.createObject(UserInputs::kSwipeArea, &camera);
     });
+    EXPECT_EQ(world.errorLines(), 0);
     return d;
+}
+
+TEST(UserInputs, OnAPhoneItNamesAMissingSwipeAreaAndCamera) {
+    RideWorld world;
+    world.build([](hr::Engine& e) {
+        auto* u = e.createObject("Driver").addComponent<UserInputs>();
+        u->isMobile = true;
+        u->Buttons_Btn = e.createObject("Buttons_Btn").ref();
+    });
+    EXPECT_TRUE(world.logged(
+        "Set-up fault: UserInputs on 'Driver' lacks TiltButtons, Tutorial_Jump_Img, object 'Quad', "
+        "a main camera"));
+    EXPECT_EQ(world.errorLines(), 1);
+    world.input.touchEvent(1, hr::TouchPhase::Began, {10, 10});
+    world.run(0.5f);
 }
 
 TEST(UserInputs, TheSchemeFollowsTheAccelerometerSetting) {
