@@ -1,8 +1,57 @@
-// The free-coins panel's process-wide flag, read by the advertising facade.
+// The free-coins panel: 50 coins for asking for an interstitial, 300 for a
+// video of the second network watched to the end, each followed by a lock of
+// its buttons; and the 200 bonus to "total_coins" that an outside component
+// can ask for through "startappfinshed".
+//
+// The advertising facade reads the process-wide flag InApp, which is why this
+// header stays light: it is all the facade needs of the panel.
 #pragma once
 
-struct InappMenuHandler {
+#include "platform/ads/VideoAdNetwork.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+
+namespace hr {
+class Button;
+class Text;
+}  // namespace hr
+
+class InappMenuHandler : public hr::Component {
+    HR_COMPONENT(InappMenuHandler)
+public:
+    static void describe(hr::TypeBuilder<InappMenuHandler>& t);
+
     // Set once the 50-coin button asked for an interstitial; never cleared, so
     // from then on the facade's interstitials no longer carry the player into a level.
     static inline bool InApp = false;
+
+    static constexpr int kAdCoins = 50;
+    static constexpr float kAdLockSeconds = 30.0f;  // scaled
+    static constexpr int kVideoCoins = 300;
+    static constexpr float kVideoLockSeconds = 10.0f;  // scaled
+    static constexpr int kBonus = 200;
+
+    hr::Ref<hr::GameObject> InfoPannel;   // the information page
+    hr::Ref<hr::GameObject> InappPannel;  // the coin page
+    hr::Ref<hr::Text> coins;              // the balance, shown after each grant
+    hr::Ref<hr::Button> admob_button;     // the two 50-coin buttons, locked together
+    hr::Ref<hr::Button> admob_getBtn;
+    hr::Ref<hr::Button> google_reward_button;  // the 300-coin button
+
+    void OpenInapp();
+    void cancelinapp();
+    void CancelInfo();
+    void get50coins();
+    void get300coins();
+    // The second network's answer for the 300-coin video.
+    void AdCallbackhanler(hr::ads::ShowResult result);
+
+    void update() override;
+
+    hr::Routine Inactiverewardadmob();
+    hr::Routine wait_for_tavro();
+
+private:
+    void grant(int amount);
 };
