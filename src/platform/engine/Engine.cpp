@@ -19,7 +19,7 @@ Engine::Engine(unsigned seed) : random_(seed) {}
 
 Engine::~Engine() {
     // Tear down without callbacks into a half-dead engine: end routines first.
-    routines_ = RoutineScheduler{};
+    routines_.clear();
     components_.clear();
     ordered_.clear();
     for (auto& o : objects_) o->components_.clear();
@@ -70,6 +70,11 @@ void Engine::runStarts() {
     // start() may create components; they start next frame.
     std::vector<Component*> batch;
     batch.swap(unstarted_);
+    // Components join the list as they wake, and an activated subtree wakes
+    // parent first; the first-frame callbacks still go in creation order.
+    std::sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+        return a->creationSeq_ < b->creationSeq_;
+    });
     for (Component* c : batch) {
         if (c->destroyed_)
             continue;
@@ -87,21 +92,32 @@ void Engine::runFixedSteps() {
     const float step = time_.fixedDeltaTime;
     while (fixedAccumulator_ >= step) {
         fixedAccumulator_ -= step;
-        const std::vector<Component*> list = ordered();
-        for (Component* c : list)
-            if (c->started_ && c->isActiveAndEnabled())
-                c->fixedUpdate();
+        dispatch([](Component& c) { c.fixedUpdate(); });
         if (physics_)
             physics_->step(step);
     }
 }
 
 void Engine::runUpdates() {
-    // Iterate a copy: update() may create components (they start next frame).
-    const std::vector<Component*> list = ordered();
-    for (Component* c : list)
-        if (c->started_ && c->isActiveAndEnabled())
-            c->update();
+    dispatch([](Component& c) { c.update(); });
+}
+
+// No copy of the list, though the callbacks may create components: they go
+// into components_ and only reach ordered_ when it is next rebuilt, which
+// happens between dispatches, never during one; destroyed ones stay in place
+// until the end of the frame. So ordered_ holds still under the loop.
+template <class Callback>
+void Engine::dispatch(const Callback& callback) {
+    const std::vector<Component*>& list = ordered();
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        // Between its onEnable and its onDisable, a component is active and
+        // enabled: the flag says so without a visit to its object, which was
+        // half the cost of the whole loop.
+        if (c->started_ && c->enabledCalled_)
+            callback(*c);
+    }
 }
 
 const std::vector<Component*>& Engine::ordered() {
@@ -347,7 +363,12 @@ void Engine::teardown(Component& c) {
 }
 
 void Engine::processDestruction() {
+    if (destroyQueue_.empty() && componentDestroyQueue_.empty())
+        return;
     // Destroy callbacks may destroy more; loop until nothing new is queued.
+    // Nothing is freed before the loop is over: an object a callback queued is
+    // already marked, and dropping the marked inside the loop would free it
+    // before its own callbacks ran, with its components still listed.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<Component*> comps;
         comps.swap(componentDestroyQueue_);
@@ -365,14 +386,14 @@ void Engine::processDestruction() {
             if (root->parent_ && !root->parent_->destroyPending_)
                 root->parent_->detachChild(root);
         }
-        // Drop the dead: components first (they point at their objects).
-        std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-        std::erase_if(unstarted_, [](Component* c) { return c->destroyed_; });
-        orderedDirty_ = true;
-        for (auto& o : objects_)
-            std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
-        std::erase_if(objects_, [](const auto& o) { return o->destroyPending_; });
     }
+    // Drop the dead: components first (they point at their objects).
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(unstarted_, [](Component* c) { return c->destroyed_; });
+    orderedDirty_ = true;
+    for (auto& o : objects_)
+        std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
+    std::erase_if(objects_, [](const auto& o) { return o->destroyPending_; });
 }
 
 // --- Scenes -----------------------------------------------------------------

@@ -151,6 +151,8 @@ private:
     void runStarts();
     void runFixedSteps();
     void runUpdates();
+    template <class Callback>
+    void dispatch(const Callback& callback);
     void endOfFrame();
     void wake(Component& c);
     void flushPendingWakes();

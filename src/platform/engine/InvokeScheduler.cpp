@@ -28,7 +28,7 @@ void InvokeScheduler::schedule(Component* owner, std::string_view handler, doubl
 
 void InvokeScheduler::push(unsigned slot) {
     heap_.push_back({slots_[slot].due, slots_[slot].seq, slot});
-    std::push_heap(heap_.begin(), heap_.end(), later);
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
 void InvokeScheduler::release(unsigned slot) {
@@ -58,7 +58,7 @@ void InvokeScheduler::dropStaleItems() {
     if (heap_.size() < 64 || heap_.size() < 4 * live_)
         return;
     std::erase_if(heap_, [&](const Item& it) { return slots_[it.slot].seq != it.seq; });
-    std::make_heap(heap_.begin(), heap_.end(), later);
+    std::make_heap(heap_.begin(), heap_.end(), Later{});
 }
 
 bool InvokeScheduler::isScheduled(const Component* owner, std::string_view handler) const {
@@ -72,7 +72,7 @@ void InvokeScheduler::runDue(double now) {
     // gets it next frame, not in this loop.
     dueNow_.clear();
     while (!heap_.empty() && heap_.front().due <= now) {
-        std::pop_heap(heap_.begin(), heap_.end(), later);
+        std::pop_heap(heap_.begin(), heap_.end(), Later{});
         dueNow_.push_back(heap_.back());
         heap_.pop_back();
     }

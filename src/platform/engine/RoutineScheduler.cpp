@@ -5,7 +5,16 @@
 namespace hr {
 
 RoutineScheduler::~RoutineScheduler() {
-    for (Slot& s : slots_)
+    clear();
+}
+
+void RoutineScheduler::clear() {
+    // Taken out first, so a local that calls back in while its frame goes
+    // finds an empty list rather than one being destroyed under it.
+    std::vector<Slot> slots;
+    slots.swap(slots_);
+    dirty_ = false;
+    for (Slot& s : slots)
         if (s.handle)
             s.handle.destroy();
 }

@@ -19,6 +19,11 @@ using RoutineId = unsigned long long;
 
 class RoutineScheduler {
 public:
+    RoutineScheduler() = default;
+    // Owns coroutine frames: a copy would destroy them twice, or never.
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
     // Takes ownership and runs the routine to its first wait at once.
     RoutineId start(Component* owner, Routine routine, const Time& time);
     void stop(RoutineId id);
@@ -28,6 +33,8 @@ public:
     // Resumes the routines waiting for the end of the frame.
     void resumeEndOfFrame(const Time& time);
     std::size_t count() const;
+    // Ends every routine at once, destroying its frame. Not from inside a routine.
+    void clear();
     ~RoutineScheduler();
 
 private:

@@ -121,8 +121,13 @@ bool convertArg(const HandlerArg& in, A& out) {
         if (auto* i = std::get_if<int>(&in))
             return out = static_cast<float>(*i), true;
     } else if constexpr (std::is_same_v<A, int>) {
-        if (auto* f = std::get_if<float>(&in))
+        if (auto* f = std::get_if<float>(&in)) {
+            // Casting a float beyond int's range (or NaN) is undefined: such a
+            // call has no int to pass and does nothing.
+            if (!(*f >= -2147483648.0f && *f < 2147483648.0f))
+                return false;
             return out = static_cast<int>(*f), true;
+        }
     } else if constexpr (std::is_same_v<A, bool>) {
         if (auto* i = std::get_if<int>(&in))
             return out = *i != 0, true;
@@ -193,6 +198,8 @@ public:
                 return v;
             };
             f.set = [member](Component& c, const FieldValue& v) {
+                if (v.kind != FieldKind::Bool && v.kind != FieldKind::Number)
+                    return false;
                 static_cast<C&>(c).*member = v.kind == FieldKind::Bool ? v.flag : v.number != 0.0;
                 return true;
             };
