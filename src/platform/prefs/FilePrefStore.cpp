@@ -59,10 +59,16 @@ void FilePrefStore::load() {
     map_ = std::move(parsed.map);
 }
 
+// Every bad file is kept: a second bad start must not replace the copy the
+// first one set aside, which may be the only one holding the player's progress.
 void FilePrefStore::moveAside(const std::string& problem) {
     std::filesystem::path aside = file_;
     aside += ".bad";
     std::error_code ec;
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
+        aside = file_;
+        aside += ".bad." + std::to_string(n);
+    }
     std::filesystem::rename(file_, aside, ec);
     logError(log_, "Preferences: " + problem +
                        (ec ? "; could not move it aside: " + ec.message()

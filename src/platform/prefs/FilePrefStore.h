@@ -38,8 +38,9 @@ public:
     // Reads `file` now, on the calling thread, and starts the writer. A missing
     // file is a fresh installation: the store starts empty. A file that cannot
     // be read, or not read as a store, is logged as an error and moved aside to
-    // "<file>.bad" (replacing an older one), so that the next save does not
-    // destroy what it held; the store then starts empty. `log` is borrowed, may be null, and must
+    // "<file>.bad", or "<file>.bad.N" for the first N free when older copies
+    // are there (every copy is kept), so that the next save does not destroy
+    // what it held; the store then starts empty. `log` is borrowed, may be null, and must
     // outlive the store; the writer thread logs to it too.
     FilePrefStore(std::filesystem::path file, Log* log, Options options);
     FilePrefStore(std::filesystem::path file, Log* log) : FilePrefStore(std::move(file), log, {}) {}

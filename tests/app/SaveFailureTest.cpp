@@ -1,0 +1,86 @@
+// A disk that refuses the save must cost the player nothing in the running
+// game: the values stay in memory, the log gets one line, not one a frame.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "TempDir.h"
+#include "app/Program.h"
+
+namespace hr {
+namespace {
+
+using test::TempDir;
+using ::testing::HasSubstr;
+using ::testing::SizeIs;
+
+std::vector<std::string> errorLines(Program& p) {
+    std::vector<std::string> out;
+    for (const LogLine& l : p.logRecord().lines())
+        if (l.level == LogLevel::Error)
+            out.push_back(l.text);
+    return out;
+}
+
+// Flushes and waits (real time) until the writer has tried and failed.
+bool waitForSaveError(Program& p) {
+    p.prefs().flush();
+    for (int i = 0; i < 500; ++i) {
+        if (!errorLines(p).empty())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void playWhileSavesFail(const std::function<void(const std::filesystem::path& data)>& breakDisk) {
+    TempDir dir;
+    Options o;
+    o.headless = true;
+    o.dataDir = (dir / "data").string();
+    Program program(o);
+    std::string error;
+    ASSERT_TRUE(program.init(error)) << error;
+    ASSERT_TRUE(program.startFirstScene(error)) << error;
+    breakDisk(dir / "data");
+
+    program.prefs().setInt("coins", 5);
+    program.frame();
+    ASSERT_TRUE(waitForSaveError(program));
+    EXPECT_THAT(errorLines(program)[0], HasSubstr("Preferences: could not save"));
+    EXPECT_EQ(program.prefs().getInt("coins"), 5);
+
+    // More play, more failed saves: the values keep coming, the log stays at one line.
+    program.prefs().setInt("coins", 6);
+    program.prefs().setFloat("DistanceCovered", 40.5f);
+    for (int i = 0; i < 30; ++i) program.frame();
+    program.prefs().flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(program.prefs().getInt("coins"), 6);
+    EXPECT_EQ(program.prefs().getFloat("DistanceCovered"), 40.5f);
+    program.shutdown();
+    EXPECT_THAT(errorLines(program), SizeIs(1));
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.json", ec));
+}
+
+TEST(SaveFailure, ReadOnlyDataFolderKeepsValuesInMemoryAndLogsOnce) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: a read-only folder does not stop root from writing";
+    playWhileSavesFail([](const std::filesystem::path& data) {
+        std::filesystem::permissions(data, std::filesystem::perms(0555));
+    });
+}
+
+TEST(SaveFailure, DataFolderReplacedByAFileKeepsValuesInMemoryAndLogsOnce) {
+    playWhileSavesFail([](const std::filesystem::path& data) {
+        std::filesystem::remove_all(data);
+        test::writeText(data, "in the way");
+    });
+}
+
+}  // namespace
+}  // namespace hr
