@@ -67,6 +67,15 @@ bool Program::init(std::string& error) {
     app.isMobile = options_.mobile;
     app.screenWidth = options_.width;
     app.screenHeight = options_.height;
+    if (!options_.autoplay.empty()) {
+        std::string why;
+        settings_.set("debug.autoplay", options_.autoplay, why);
+    }
+    const std::string& autoplay = settings_.getString("debug.autoplay");
+    if (!autoplay.empty() && autoplay != "on" && autoplay != "crash") {
+        error = "setting 'debug.autoplay' must be empty, on or crash, not '" + autoplay + "'";
+        return false;
+    }
     if (!makeStandIns(error))
         return false;
     wireServices();

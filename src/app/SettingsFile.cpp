@@ -35,6 +35,9 @@ void defineDefaultSettings(Settings& s) {
     s.define("ads.test_rewarded_unit_id", std::string("test-rewarded-video"), "Test rewarded unit");
     s.define("games.leaderboard_top_riders", std::string("top_riders"), "Leaderboard id");
 
+    // The autopilot (--autoplay): "on" rides to the finish, "crash" into the hurdles.
+    s.define("debug.autoplay", std::string(), "Autopilot in the level: empty, on or crash");
+
     // Online services; an empty base link leaves the service idle.
     s.define("services.version_base_url", std::string(), "Base link of the version service");
     s.define("services.house_ads_base_url", std::string(), "Base link of the house-ad service");
