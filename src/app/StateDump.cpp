@@ -16,6 +16,8 @@ nlohmann::json fieldJson(const FieldValue& v) {
             return v.number;
         case FieldKind::Bool:
             return v.flag;
+        case FieldKind::Vector:
+            return v.vector;
         case FieldKind::String:
         case FieldKind::Object:
         case FieldKind::Component:

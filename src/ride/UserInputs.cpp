@@ -41,6 +41,8 @@ void UserInputs::describe(hr::TypeBuilder<UserInputs>& t) {
     t.order(-100);
     describeControls(t);
     t.field("isMobile", &UserInputs::isMobile)
+        .field("fingerDown", &UserInputs::fingerDown)
+        .field("fingerUp", &UserInputs::fingerUp)
         .field("useAccelerometer", &UserInputs::useAccelerometer)
         .field("detectSwipeOnlyAfterRelease", &UserInputs::detectSwipeOnlyAfterRelease)
         .field("SWIPE_THRESHOLD", &UserInputs::SWIPE_THRESHOLD)

@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/engine/Ref.h"
 
 namespace hr {
@@ -33,7 +35,7 @@ struct HandlerInfo {
     std::function<void(Component&, const HandlerArg&)> call;
 };
 
-enum class FieldKind { Number, Bool, String, Object, Component, ObjectList, ComponentList };
+enum class FieldKind { Number, Bool, String, Vector, Object, Component, ObjectList, ComponentList };
 
 // A field's value as the tools see it. References show as the target's path
 // (empty when destroyed); lists as the paths of their entries.
@@ -43,6 +45,7 @@ struct FieldValue {
     bool flag = false;
     std::string text;
     std::vector<std::string> list;
+    std::vector<double> vector;  // x, y[, z] of a vector field
 };
 
 struct FieldInfo {
@@ -214,6 +217,22 @@ public:
                 if (v.kind != FieldKind::Number)
                     return false;
                 static_cast<C&>(c).*member = static_cast<F>(v.number);
+                return true;
+            };
+        } else if constexpr (std::is_same_v<F, glm::vec2> || std::is_same_v<F, glm::vec3>) {
+            f.kind = FieldKind::Vector;
+            f.get = [member](const Component& c) {
+                FieldValue v{FieldKind::Vector};
+                const F& value = static_cast<const C&>(c).*member;
+                for (int i = 0; i < F::length(); ++i) v.vector.push_back(value[i]);
+                return v;
+            };
+            f.set = [member](Component& c, const FieldValue& v) {
+                if (v.kind != FieldKind::Vector ||
+                    v.vector.size() != static_cast<std::size_t>(F::length()))
+                    return false;
+                F& value = static_cast<C&>(c).*member;
+                for (int i = 0; i < F::length(); ++i) value[i] = static_cast<float>(v.vector[i]);
                 return true;
             };
         } else if constexpr (std::is_same_v<F, std::string>) {
