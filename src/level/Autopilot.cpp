@@ -220,10 +220,6 @@ void Autopilot::narrate(const CustomHorseController& h) {
         say("crashed (" + std::to_string(crashes) + ") " + tally());
     }
     seen_.raceStarted = h.raceStarted;
-    if (const CoinsDisplay* coins = CoinsDisplay::obj.get(); coins && coins->coins != seen_.coins) {
-        seen_.coins = coins->coins;
-        say("coin picked, coins " + std::to_string(seen_.coins));
-    }
     watchFinishes(h);
     narratePanels();
     narrateProgress();
@@ -281,9 +277,15 @@ void Autopilot::narrateProgress() {
     if (time().time < nextReport_)
         return;
     nextReport_ = time().time + reportPeriod;
-    const CustomHorseController* h = horse();
-    say(tally() + (h ? ", speed " + number(h->currentSpeed) + ", stamina " + number(h->stamina)
-                     : std::string()));
+    const CoinsDisplay* coins = CoinsDisplay::obj.get();
+    const int now = coins ? coins->coins : 0;
+    std::string line = tally();
+    if (now > seen_.coins)
+        line += " (" + std::to_string(now - seen_.coins) + " coins since the last report)";
+    seen_.coins = now;
+    if (const CustomHorseController* h = horse())
+        line += ", speed " + number(h->currentSpeed) + ", stamina " + number(h->stamina);
+    say(line);
 }
 
 std::string Autopilot::tally() const {

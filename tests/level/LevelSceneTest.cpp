@@ -1,45 +1,156 @@
-// The complete level scene: how it is wired, and the autopilot's rides on it.
+// The complete level scene: how it is wired, what the saved choices make of
+// it, and the autopilot's rides on it.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "SceneFixture.h"
 #include "level/CoinsDisplay.h"
 #include "level/DistanceCalculator.h"
+#include "level/Gameover_display.h"
+#include "level/Level_Manager.h"
 #include "level/Score.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Ui.h"
+#include "ride/Bones.h"
 #include "ride/CustomHorseController.h"
+#include "services/AdsManager.h"
+#include "services/LeaderBoard.h"
 
 namespace hr::test {
 namespace {
 
-class LevelScene : public SceneFixture {};
+class LevelScene : public SceneFixture {
+protected:
+    GameObject& object(const char* path) {
+        GameObject* o = engine.findAny(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    const std::string& text(const char* path) { return object(path).getComponent<Text>()->text; }
+    bool logged(const std::string& line) const { return log.contains(line); }
+};
 
-TEST_F(LevelScene, AutopilotRidesToTheFinish) {
+// Every reference a component of the scene holds names a live object once
+// the run has found what it looks up itself (the coin sound, two seconds in).
+TEST_F(LevelScene, EveryReferenceIsSetUp) {
+    start();
+    seconds(2.5);
+    std::vector<std::string> empty;
+    for (const Component* c : engine.components()) {
+        for (const FieldInfo& f : c->type().fields()) {
+            if (!f.targets)
+                continue;
+            const auto targets = f.targets(*c);
+            const bool list = f.kind == FieldKind::ObjectList || f.kind == FieldKind::ComponentList;
+            bool missing = !list && (targets.empty() || !targets.front());
+            for (const GameObject* t : targets) missing = missing || (list && !t);
+            if (missing)
+                empty.push_back(objectPath(&c->gameObject()) + ":" + c->type().name() + "." +
+                                f.name);
+        }
+    }
+    EXPECT_TRUE(empty.empty()) << ::testing::PrintToString(empty);
+    for (const LogLine& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+TEST_F(LevelScene, TheLevelNumberPicksTheEnvironmentAndTheFog) {
+    struct Case {
+        int level;
+        const char* shown;
+        const char* hidden;
+        bool fog;
+    };
+    for (const Case c : {Case{1, "level01", "level02", true}, Case{2, "level02", "level01", true},
+                         Case{3, "level02", "level01", false}}) {
+        prefs.setInt("level_number", c.level);
+        start();
+        frames(2);
+        EXPECT_TRUE(object(c.shown).activeSelf()) << c.level;
+        EXPECT_FALSE(object(c.hidden).activeSelf()) << c.level;
+        const auto looks = engine.findObjectsOfType<RenderSettings>();
+        ASSERT_EQ(looks.size(), 1u) << "the shown environment's sky";
+        EXPECT_EQ(looks.front()->fog, c.fog) << c.level;
+    }
+}
+
+TEST_F(LevelScene, TheHorseWearsTheChosenLooksAndRider) {
+    prefs.setInt("selected_horse", 7);
+    prefs.setInt("Selected_Char", 3);
+    start();
+    frames(2);
+    const Level_Manager& m = *engine.findObjectsOfType<Level_Manager>().front();
+    auto materialOf = [&](const char* path) {
+        return object(path).getComponentInChildren<MeshRenderer>(true)->material;
+    };
+    EXPECT_EQ(materialOf("PlayerHorse/Body/HorseBody"), m.horse_texture[7]);
+    EXPECT_EQ(materialOf("PlayerHorse/Body/HorseNeck"), m.horse_texture[7]) << "the neck too";
+    EXPECT_EQ(materialOf("PlayerHorse/Body/LegFrontLeft"), m.horse_texture[7]) << "the legs too";
+    EXPECT_EQ(materialOf("PlayerHorse/Body/HorseSeat"), m.horse_SeatTex[1]);
+    EXPECT_EQ(materialOf("PlayerHorse/Body/HorseTail"), m.Horse_HairsTex[1]);
+    EXPECT_TRUE(object("PlayerHorse/Body/Wings").activeSelf());
+
+    ASSERT_EQ(m.Characters.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        const GameObject& rider = *m.Characters[static_cast<std::size_t>(i)];
+        EXPECT_EQ(rider.activeSelf(), i == 3) << i;
+    }
+    // Only the shown rider copies the rig's pose.
+    int posing = 0;
+    for (Bones* b : engine.findObjectsOfType<Bones>())
+        if (b->enabled()) {
+            ++posing;
+            EXPECT_EQ(&b->targetAnimator->gameObject(), m.Characters[3].get());
+        }
+    EXPECT_EQ(posing, 1);
+}
+
+TEST_F(LevelScene, TheAutopilotRidesToTheFinishClearingWhatItPasses) {
     autoplay("on");
     start();
     ASSERT_NE(pilot(), nullptr);
-    const bool finished = until(240.0, [&] { return pilot()->finishes > 0; });
-    for (const LogLine& l : log.lines())
-        if (l.text.rfind("Autopilot", 0) == 0 || l.level == LogLevel::Error)
-            std::printf("%s\n", l.text.c_str());
-    EXPECT_TRUE(finished);
+    const Ref<GameObject> firstHurdle = object("level01/Level01/Hurdle01").ref();
+    ASSERT_TRUE(until(120.0, [&] { return pilot()->finishes > 0; }));
     EXPECT_EQ(pilot()->crashes, 0);
+    EXPECT_GE(pilot()->jumps, 8);
+    EXPECT_TRUE(object("LevelCompletePanel").activeSelf());
+    EXPECT_GT(CoinsDisplay::obj->coins, 0);
+    EXPECT_GT(Score::obj->currentScore, 0.0f);
+    EXPECT_EQ(text("LevelCompleteCoins"), std::to_string(CoinsDisplay::obj->coins));
+    EXPECT_FALSE(firstHurdle.alive()) << "cleared behind the horse";
+    for (const char* line :
+         {"Autopilot: countdown 3", "Autopilot: countdown 1", "Autopilot: race started"})
+        EXPECT_TRUE(logged(line)) << line;
 }
 
-}  // namespace
-}  // namespace hr::test
-
-namespace hr::test {
-namespace {
-
-TEST_F(LevelScene, AutopilotCrashRun) {
+TEST_F(LevelScene, AskedToCrashTheAutopilotSpendsBothChancesThenSeesTheGameOver) {
     autoplay("crash");
     start();
-    const bool over = until(120.0, [&] { return pilot()->gameOver; });
-    for (const LogLine& l : log.lines())
-        if ((l.text.rfind("Autopilot", 0) == 0 &&
-             l.text.find("coin picked") == std::string::npos) ||
-            l.level == LogLevel::Error)
-            std::printf("%s\n", l.text.c_str());
-    EXPECT_TRUE(over);
+    ASSERT_TRUE(until(60.0, [&] { return pilot()->gameOver; }));
+    EXPECT_EQ(pilot()->crashes, 3);
+    EXPECT_EQ(pilot()->respawns, 2);
+    EXPECT_TRUE(logged("Autopilot: respawned, chances left 1"));
+    EXPECT_TRUE(logged("Autopilot: respawned, chances left 0"));
+    EXPECT_TRUE(object("GameOverPanel").activeSelf());
+    EXPECT_EQ(text("ChancesText"), "0");
+    EXPECT_EQ(text("GameOverCoins"), std::to_string(CoinsDisplay::obj->coins));
+    EXPECT_EQ(text("GameOverScore"), std::to_string(prefs.getInt("MyCurrentScore")));
+    EXPECT_EQ(text("GameOverDistance"),
+              std::to_string(static_cast<int>(prefs.getFloat("DistanceCovered"))));
+}
+
+TEST_F(LevelScene, ARunStartedHereBringsOneFacadeAndLeaderboardThatSurviveARestart) {
+    start();
+    frames(2);
+    ASSERT_TRUE(AdsManager::Instance.alive());
+    ASSERT_TRUE(LeaderBoard::instance.alive());
+    engine.findObjectsOfType<Level_Manager>().front()->Reload_level();
+    frames(3);
+    EXPECT_EQ(engine.findObjectsOfType<AdsManager>().size(), 1u);
+    EXPECT_EQ(engine.findObjectsOfType<LeaderBoard>().size(), 1u);
 }
 
 }  // namespace
