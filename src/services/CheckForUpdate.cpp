@@ -1,0 +1,64 @@
+#include "services/CheckForUpdate.h"
+
+#include <string>
+
+#include "platform/android/LinkOpener.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Settings.h"
+#include "platform/prefs/PrefStore.h"
+#include "services/VersionManager.h"
+
+void CheckForUpdate::describe(hr::TypeBuilder<CheckForUpdate>& t) {
+    t.field("VersionUpdatePanel", &CheckForUpdate::VersionUpdatePanel);
+    t.handler("CheckVersion", &CheckForUpdate::CheckVersion)
+        .handler("CheckVersionYes", &CheckForUpdate::CheckVersionYes)
+        .handler("CheckVersionLater", &CheckForUpdate::CheckVersionLater);
+}
+
+void CheckForUpdate::awake() {
+    if (hr::PrefStore* prefs = engine().services().prefs)
+        prefs->setInt(Keys::NotificationCounter, prefs->getInt(Keys::NotificationCounter) + 1);
+}
+
+// Checks at creations 1, 4, 7, ...: at 4 the count goes back to 1, so the
+// next check is three creations later again.
+void CheckForUpdate::start() {
+    hr::PrefStore* prefs = engine().services().prefs;
+    if (!prefs)
+        return;
+    if (prefs->getInt(Keys::NotificationCounter) == 1)
+        invoke("CheckVersion", kCheckDelaySeconds);
+    if (prefs->getInt(Keys::NotificationCounter) == 4) {
+        invoke("CheckVersion", kCheckDelaySeconds);
+        prefs->setInt(Keys::NotificationCounter, 1);
+    }
+}
+
+void CheckForUpdate::onApplicationQuit() {
+    if (hr::PrefStore* prefs = engine().services().prefs)
+        prefs->setInt(Keys::NotificationCounter, 0);
+}
+
+void CheckForUpdate::CheckVersion() {
+    const VersionManager& manager = VersionManager::Instance(engine());
+    if (manager.HasReliableInfo() && manager.UpdateAvailable())
+        setPanelActive(true);
+}
+
+void CheckForUpdate::CheckVersionYes() {
+    setPanelActive(false);
+    const hr::Settings* settings = engine().services().settings;
+    hr::android::LinkOpener* links = engine().services().links;
+    if (settings && links)
+        links->open(settings->getString(SettingKeys::storeLink));
+}
+
+void CheckForUpdate::CheckVersionLater() {
+    setPanelActive(false);
+}
+
+void CheckForUpdate::setPanelActive(bool active) const {
+    if (hr::GameObject* panel = VersionUpdatePanel.get())
+        panel->setActive(active);
+}

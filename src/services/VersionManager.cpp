@@ -1,0 +1,109 @@
+#include "services/VersionManager.h"
+
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Settings.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/LogSafe.h"
+
+namespace {
+
+constexpr float kRetrySeconds = 3.0f;  // real time
+// A body this short cannot be a version name (an empty answer, a stray byte).
+constexpr std::size_t kMinimumAnswerBytes = 2;
+
+// Waits for a request through a temporary that owns nothing. GCC 12 destroys
+// a temporary of a co_await expression twice, and a WaitFor temporary holds a
+// strong reference: the second release would free the request under us.
+template <class Operation>
+struct UntilDone {
+    const std::shared_ptr<Operation>& operation;
+    auto operator co_await() const { return hr::WaitFor{operation}.operator co_await(); }
+};
+template <class Operation>
+UntilDone<Operation> untilDone(const std::shared_ptr<Operation>& operation) {
+    return {operation};
+}
+
+}  // namespace
+
+void VersionManager::describe(hr::TypeBuilder<VersionManager>& t) {
+    t.instance(&VersionManager::_instance);
+    t.field("installedVersionString", &VersionManager::installedVersionString)
+        .field("onlineVersionString", &VersionManager::onlineVersionString)
+        .field("parsingFailed", &VersionManager::parsingFailed)
+        .field("onlineVersionFetched", &VersionManager::onlineVersionFetched);
+}
+
+VersionManager& VersionManager::Instance(hr::Engine& engine) {
+    if (VersionManager* registered = _instance.get())
+        return *registered;
+    hr::GameObject& object = engine.createObject("VersionManager");
+    object.setDontDestroyOnLoad(true);
+    auto* manager = object.addComponent<VersionManager>();
+    _instance = manager->ref<VersionManager>();
+    return *manager;
+}
+
+void VersionManager::start() {
+    startCoroutine(startUp());
+}
+
+// Each failed attempt starts over from the top, re-registering and re-reading
+// the installed version, as a fresh run would.
+hr::Routine VersionManager::startUp() {
+    hr::Log& log = engine().log();
+    for (;;) {
+        gameObject().setDontDestroyOnLoad(true);
+        _instance = ref<VersionManager>();
+        installedVersionString = engine().app().versionName;
+        installedVersion = applyVersionRule(installedVersionString);
+        log.info("Installed Version: " + hr::logSafe(installedVersion.text()));
+
+        const std::string url = requestUrl();
+        hr::HttpClient* client = http();
+        if (url.empty() || !client) {
+            log.info(url.empty() ? "Version check not configured (no services.version_base_url)"
+                                 : "Version check not available (no HTTP client)");
+            co_return;
+        }
+        std::shared_ptr<hr::HttpRequest> request = client->get({.url = url});
+        co_await untilDone(request);
+        if (!request->succeeded()) {
+            log.error("ERROR: " + hr::logSafe(request->error()));
+            request.reset();
+            co_await hr::WaitForSecondsRealtime{kRetrySeconds};
+            continue;
+        }
+        if (request->body().size() >= kMinimumAnswerBytes) {
+            onlineVersionString = request->body();
+            onlineVersion = applyVersionRule(onlineVersionString);
+            onlineVersionFetched = true;
+        }
+        log.info("Online Version: " + hr::logSafe(onlineVersion.text()));
+        co_return;
+    }
+}
+
+hr::VersionNumber VersionManager::applyVersionRule(const std::string& text) {
+    hr::VersionNumber::Reading reading = hr::VersionNumber::read(text);
+    if (reading.parsingFailed)
+        parsingFailed = true;
+    return std::move(reading.number);
+}
+
+// The package id goes in unescaped: the service expects it as the platform
+// reports it, and the HTTP client refuses a link with control bytes anyway.
+std::string VersionManager::requestUrl() const {
+    const hr::Settings* settings = engine().services().settings;
+    const std::string base = settings ? settings->getString(SettingKeys::baseUrl) : std::string();
+    if (base.empty())
+        return {};
+    return base + "get_version.php?package=" + engine().app().packageId;
+}
+
+hr::HttpClient* VersionManager::http() const {
+    return engine().services().http;
+}

@@ -1,0 +1,219 @@
+#include "services/brivex/NativeAd.h"
+
+#include "platform/android/LinkOpener.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Settings.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/LogSafe.h"
+#include "platform/ui/Ui.h"
+#include "services/brivex/App.h"
+
+namespace Brivex {
+
+namespace {
+
+constexpr float kRetrySeconds = 3.0f;  // real time
+constexpr const char* kFetchPath = "api/app_get";
+constexpr const char* kStatisticsPath = "api/app_statistics";
+
+// Waits for a request through a temporary that owns nothing. GCC 12 destroys
+// a temporary of a co_await expression twice, and a WaitFor temporary holds a
+// strong reference: the second release would free the request under us.
+template <class Operation>
+struct UntilDone {
+    const std::shared_ptr<Operation>& operation;
+    auto operator co_await() const { return hr::WaitFor{operation}.operator co_await(); }
+};
+template <class Operation>
+UntilDone<Operation> untilDone(const std::shared_ptr<Operation>& operation) {
+    return {operation};
+}
+
+}  // namespace
+
+void NativeAd::describe(hr::TypeBuilder<NativeAd>& t) {
+    t.field("publisherID", &NativeAd::publisherID)
+        .field("mediaURL", &NativeAd::mediaURL)
+        .field("clickURL", &NativeAd::clickURL)
+        .field("proCode", &NativeAd::proCode)
+        .field("icon", &NativeAd::icon);
+    t.handler("destroy", &NativeAd::destroy).handler("OnPointerClick", &NativeAd::OnPointerClick);
+}
+
+void NativeAd::awake() {
+    icon = hr::Ref<hr::Image>();
+    if (auto* image = getComponent<hr::Image>())
+        icon = image->ref<hr::Image>();
+    if (publisherID.empty())
+        publisherID = setting(SettingKeys::publisherId);
+}
+
+void NativeAd::onEnable() {
+    if (auto* image = getComponent<hr::Image>())
+        icon = image->ref<hr::Image>();
+    startCoroutine(FetechAd());
+}
+
+// Enabling again starts over from the fetch; a run left going would load and
+// count a second impression for the same showing.
+void NativeAd::onDisable() {
+    stopAllCoroutines();
+}
+
+void NativeAd::destroy() {
+    setIconEnabled(false);
+}
+
+void NativeAd::OnPointerClick() {
+    if (!iconEnabled() || !isActiveAndEnabled())
+        return;
+    startCoroutine(ReportClick());
+    openClickUrl();
+}
+
+hr::Routine NativeAd::FetechAd() {
+    for (;;) {
+        setIconEnabled(false);
+        if (!ready())
+            co_return;
+        std::shared_ptr<hr::HttpRequest> request = http()->get(fetchRequest());
+        co_await untilDone(request);
+        if (!request->succeeded()) {
+            logError("ERROR: " + hr::logSafe(request->error()));
+            request.reset();
+            co_await hr::WaitForSecondsRealtime{kRetrySeconds};
+            continue;
+        }
+        logError(hr::logSafe(request->body()));
+        const std::optional<App> app = App::fromJson(request->body());
+        if (!app || !app->served())
+            co_return;
+        mediaURL = app->pictureLink(mediaURL);
+        clickURL = app->click_url;
+        proCode = app->pro_code;
+        startCoroutine(LoadAd());
+        co_return;
+    }
+}
+
+hr::Routine NativeAd::LoadAd() {
+    for (;;) {
+        logError("url: " + hr::logSafe(mediaURL));
+        std::shared_ptr<hr::ImageRequest> download = http()->getImage(hr::pictureOptions(mediaURL));
+        co_await untilDone(download);
+        // A picture that does not decode (or claims an absurd size) counts as
+        // a failed download: nothing unchecked is ever shown.
+        if (!download->succeeded()) {
+            logError("ERROR: " + hr::logSafe(download->error()));
+            download.reset();
+            co_await hr::WaitForSecondsRealtime{kRetrySeconds};
+            continue;
+        }
+        show(download->image());
+        download.reset();
+
+        std::shared_ptr<hr::HttpRequest> impression = http()->get(statisticsRequest("impression"));
+        co_await untilDone(impression);
+        if (impression->succeeded()) {
+            logError(hr::logSafe(impression->body()));
+        } else {
+            logError("ERROR: " + hr::logSafe(impression->error()));
+        }
+        co_return;
+    }
+}
+
+hr::Routine NativeAd::ReportClick() {
+    if (!ready())
+        co_return;
+    std::shared_ptr<hr::HttpRequest> click = http()->get(statisticsRequest("click"));
+    co_await untilDone(click);
+    // An error status still carries the service's answer, which says why.
+    if (click->networkFailed()) {
+        logError("ERROR: " + hr::logSafe(click->error()));
+    } else {
+        logError(hr::logSafe(click->body()));
+    }
+}
+
+// A widget with no service to ask says so once and stays invisible.
+bool NativeAd::ready() {
+    const bool configured = !setting(SettingKeys::baseUrl).empty();
+    if (configured && http())
+        return true;
+    if (!idleLogged_) {
+        idleLogged_ = true;
+        engine().log().info(configured
+                                ? "House ads not available (no HTTP client)"
+                                : "House ads not configured (no services.house_ads_base_url)");
+    }
+    return false;
+}
+
+hr::HttpClient* NativeAd::http() const {
+    return engine().services().http;
+}
+
+std::string NativeAd::setting(const char* key) const {
+    const hr::Settings* settings = engine().services().settings;
+    return settings ? settings->getString(key) : std::string();
+}
+
+hr::HttpRequestOptions NativeAd::fetchRequest() const {
+    return {.url = setting(SettingKeys::baseUrl) + kFetchPath,
+            .headers = {{"publisherID", publisherID},
+                        {"deviceId", setting(SettingKeys::deviceId)},
+                        {"creative", "native"},
+                        {"placementID", placementValue(placementID)},
+                        {"appPackage", engine().app().packageId}}};
+}
+
+// The promotion code comes from the service; the HTTP client refuses a header
+// value with a line break, so it cannot add headers of its own.
+hr::HttpRequestOptions NativeAd::statisticsRequest(const char* action) const {
+    return {.url = setting(SettingKeys::baseUrl) + kStatisticsPath,
+            .headers = {{"publisherID", publisherID},
+                        {"deviceId", setting(SettingKeys::deviceId)},
+                        {"action", action},
+                        {"proCode", proCode},
+                        {"appPackage", engine().app().packageId}}};
+}
+
+void NativeAd::show(const hr::RgbaImage& image) {
+    auto sprite = std::make_unique<hr::DownloadedSprite>();
+    sprite->rect = {0.0f, 0.0f, static_cast<float>(image.width), static_cast<float>(image.height)};
+    sprite->texture = std::make_shared<const hr::RgbaImage>(image);
+    picture_ = std::move(sprite);
+    setIconEnabled(true);
+    if (hr::Image* target = icon.get())
+        target->sprite = "house_ad/" + placementValue(placementID);
+}
+
+// The link comes from the network: only what the opener's rules allow goes
+// to the system, whatever the opener behind the interface would do.
+void NativeAd::openClickUrl() {
+    const hr::android::LinkCheck check = hr::android::checkLink(clickURL);
+    if (!check.allowed) {
+        logError("Ad link refused (" + check.reason + "): " + hr::logSafe(clickURL));
+        return;
+    }
+    if (hr::android::LinkOpener* links = engine().services().links)
+        links->open(clickURL);
+}
+
+void NativeAd::setIconEnabled(bool enabled) {
+    if (hr::Image* target = icon.get())
+        target->setEnabled(enabled);
+}
+
+bool NativeAd::iconEnabled() const {
+    const hr::Image* target = icon.get();
+    return target && target->enabled();
+}
+
+void NativeAd::logError(const std::string& text) const {
+    engine().log().error(text);
+}
+
+}  // namespace Brivex
