@@ -141,6 +141,11 @@ void OffscreenContext::makeCurrent() const {
 
 void OffscreenContext::render(const Engine& engine, const OverlayModel* overlays,
                               std::vector<std::uint8_t>& rgba) {
+    draw(engine, overlays);
+    readFramebuffer(width_, height_, rgba);
+}
+
+void OffscreenContext::draw(const Engine& engine, const OverlayModel* overlays) {
     makeCurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     FrameView view;
@@ -149,7 +154,6 @@ void OffscreenContext::render(const Engine& engine, const OverlayModel* overlays
     view.overlays = overlays;
     renderer_->drawFrame(engine, view);
     glFinish();
-    readFramebuffer(width_, height_, rgba);
 }
 
 bool renderOffscreen(const Engine& engine, int width, int height, const std::string& pngPath,

@@ -26,6 +26,8 @@ public:
     // Draws the engine's current state and reads it back as RGBA rows, top down.
     void render(const Engine& engine, const OverlayModel* overlays,
                 std::vector<std::uint8_t>& rgba);
+    // Draws and waits for the drawing to finish, without reading it back (for timing).
+    void draw(const Engine& engine, const OverlayModel* overlays);
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/desktop/GlProgram.h"
+#include "platform/desktop/MeshClusters.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
@@ -14,6 +15,12 @@ namespace hr {
 
 namespace {
 
+// Light and fog are worked out per vertex: on the software rasteriser every
+// instruction per pixel counts, and the game's low-poly shapes look the same
+// either way. Linear fog runs on the view depth, which is linear across a
+// triangle, so only its clamp is left to the pixels and a large ground
+// triangle fogs exactly as a finely cut one does; the exponential curves are
+// taken per vertex, close enough on a course cut into cells of a few units.
 const char* kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,34 +28,52 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-    vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = aNormalMatrix * aNormal;
-    vUv = aUv;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kSceneFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
 uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uFogMode;
-uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
+uniform bool uUnlit;
+out vec3 vLight;
+out float vFog;  // the visible fraction (before clamping, for linear fog)
+out vec2 vUv;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vUv = aUv;
+    gl_Position = uViewProj * world;
+    if (uUnlit) {
+        vLight = vec3(1.0);
+        vFog = 1.0;
+        return;
+    }
+    vec3 n = normalize(aNormalMatrix * aNormal);
+    vLight = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    float depth = dot(world.xyz - uCameraPos, uCameraForward);
+    float k = uFogParams.x * max(depth, 0.0);
+    if (uFogMode == 1)
+        vFog = (uFogParams.z - depth) / max(uFogParams.z - uFogParams.y, 1e-4);
+    else if (uFogMode == 2)
+        vFog = exp(-k);
+    else if (uFogMode == 3)
+        vFog = exp(-k * k);
+    else
+        vFog = 1.0;
+}
+)";
+
+// Compiled once per pattern (PATTERN is defined in front): the software
+// rasteriser runs every branch of a shader for every pixel, so a pattern
+// chosen by a uniform would make every surface pay for the costliest one.
+const char* kSceneFragment = R"(
+in vec3 vLight;
+in float vFog;
+in vec2 vUv;
+uniform vec3 uFogColor;
 uniform vec3 uBase;
 uniform vec3 uSecond;
-uniform int uPattern;
 uniform float uPatternScale;
-uniform bool uUnlit;
 out vec4 fragColor;
 
 float hash(vec2 p) {
@@ -65,65 +90,74 @@ float valueNoise(vec2 p) {
 }
 // How much of the second colour shows here: 0 … 1.
 float patternAmount(vec2 p) {
-    if (uPattern == 1) return step(0.5, fract(p.y));
-    if (uPattern == 2) {
-        vec2 cell = floor(p);
-        vec2 centre = vec2(hash(cell), hash(cell + 17.0)) * 0.5 + 0.25;
-        float radius = 0.16 + 0.12 * hash(cell + 31.0);
-        float d = length(fract(p) - centre);
-        return 1.0 - smoothstep(radius - 0.03, radius + 0.03, d);
-    }
-    if (uPattern == 3) return mod(floor(p.x) + floor(p.y), 2.0);
-    if (uPattern == 4)
-        return smoothstep(0.3, 0.7, valueNoise(p) * 0.65 + valueNoise(p * 2.7) * 0.35);
+#if PATTERN == 1
+    return step(0.5, fract(p.y));
+#elif PATTERN == 2
+    vec2 cell = floor(p);
+    vec2 centre = vec2(hash(cell), hash(cell + 17.0)) * 0.5 + 0.25;
+    float radius = 0.16 + 0.12 * hash(cell + 31.0);
+    float d = length(fract(p) - centre);
+    return 1.0 - smoothstep(radius - 0.03, radius + 0.03, d);
+#elif PATTERN == 3
+    return mod(floor(p.x) + floor(p.y), 2.0);
+#elif PATTERN == 4
+    return smoothstep(0.25, 0.75, valueNoise(p));
+#else
     return 0.0;
+#endif
+}
+// Where a pixel spans a cell or more of the pattern (far away, or at a
+// grazing angle), the pattern fades to its average share instead of
+// flickering into moire.
+float filteredAmount(vec2 p) {
+#if PATTERN == 2
+    const float average = 0.15;
+#else
+    const float average = 0.5;
+#endif
+    vec2 w = fwidth(p);
+    float detail = 1.0 - smoothstep(0.25, 0.8, max(w.x, w.y));
+    return mix(average, patternAmount(p), detail);
 }
 void main() {
-    vec3 colour = mix(uBase, uSecond, patternAmount(vUv * uPatternScale));
-    if (!uUnlit) {
-        vec3 n = normalize(vNormal);
-        colour *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
-        float dist = length(vWorld - uCameraPos);
-        float visible = 1.0;
-        if (uFogMode == 1)
-            visible = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2)
-            visible = exp(-uFogParams.x * dist);
-        else if (uFogMode == 3)
-            visible = exp(-(uFogParams.x * dist) * (uFogParams.x * dist));
-        colour = mix(uFogColor, colour, visible);
-    }
-    fragColor = vec4(colour, 1.0);
+#if PATTERN == 0
+    vec3 colour = uBase;
+#else
+    vec3 colour = mix(uBase, uSecond, filteredAmount(vUv * uPatternScale));
+#endif
+    fragColor = vec4(mix(uFogColor, colour * vLight, clamp(vFog, 0.0, 1.0)), 1.0);
 }
 )";
 
+// The sky is a grid over the screen whose corners take the gradient's colour
+// for their view direction; the pixels only blend, which keeps it cheap.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vNdc = p * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+layout(location = 0) in vec2 aNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform bool uFogOn;
 uniform vec3 uFogColor;
-out vec4 fragColor;
+out vec3 vColour;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec4 far = uInvViewProj * vec4(aNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPos);
     vec3 colour = mix(uHorizon, uTop, smoothstep(0.0, 0.6, dir.y));
     // Fog thickens toward the horizon so that distant ground melts into the sky.
     if (uFogOn) colour = mix(uFogColor, colour, smoothstep(0.0, 0.3, dir.y));
-    fragColor = vec4(colour, 1.0);
+    vColour = colour;
+    gl_Position = vec4(aNdc, 1.0, 1.0);
 }
 )";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vColour;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColour, 1.0); }
+)";
+
+constexpr int kSkyGrid = 24;  // cells per side
 
 constexpr int kInstanceFloats = 16 + 9;  // world matrix, normal matrix
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
@@ -159,38 +193,85 @@ int fogModeIndex(const RenderSettings& s) {
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [mesh, gpu] : meshes_) release(gpu);
-    if (instanceVbo_)
-        glDeleteBuffers(1, &instanceVbo_);
+    for (Program& p : programs_)
+        if (p.id)
+            glDeleteProgram(p.id);
+    GLuint buffers[] = {instanceVbo_, skyVbo_, skyIbo_};
+    for (GLuint b : buffers)
+        if (b)
+            glDeleteBuffers(1, &b);
     if (skyVao_)
         glDeleteVertexArrays(1, &skyVao_);
-    if (program_)
-        glDeleteProgram(program_);
     if (skyProgram_)
         glDeleteProgram(skyProgram_);
 }
 
 bool SceneRenderer::init(std::string& error) {
-    program_ = buildProgram("scene", kSceneVertex, kSceneFragment, error);
-    skyProgram_ = program_ ? buildProgram("sky", kSkyVertex, kSkyFragment, error) : 0;
-    if (!program_ || !skyProgram_)
-        return false;
-    auto loc = [&](GLuint p, const char* name) {
-        return glGetUniformLocation(p, name);
-    };
-    u_ = {loc(program_, "uViewProj"),   loc(program_, "uCameraPos"), loc(program_, "uLightDir"),
-          loc(program_, "uLightColor"), loc(program_, "uAmbient"),   loc(program_, "uFogMode"),
-          loc(program_, "uFogColor"),   loc(program_, "uFogParams"), loc(program_, "uBase"),
-          loc(program_, "uSecond"),     loc(program_, "uPattern"),   loc(program_, "uPatternScale"),
-          loc(program_, "uUnlit")};
-    sky_ = {loc(skyProgram_, "uInvViewProj"),
-            loc(skyProgram_, "uCameraPos"),
-            loc(skyProgram_, "uTop"),
-            loc(skyProgram_, "uHorizon"),
-            loc(skyProgram_, "uFogOn"),
-            loc(skyProgram_, "uFogColor"),
-            -1};
-    glGenVertexArrays(1, &skyVao_);
+    for (int pattern = 0; pattern < kPatterns; ++pattern) {
+        std::string fragment =
+            "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n" + kSceneFragment;
+        Program& p = programs_[pattern];
+        p.id = buildProgram("scene", kSceneVertex, fragment.c_str(), error);
+        if (!p.id)
+            return false;
+        auto loc = [&](const char* name) {
+            return glGetUniformLocation(p.id, name);
+        };
+        p.viewProj = loc("uViewProj");
+        p.cameraPos = loc("uCameraPos");
+        p.cameraForward = loc("uCameraForward");
+        p.lightDir = loc("uLightDir");
+        p.lightColor = loc("uLightColor");
+        p.ambient = loc("uAmbient");
+        p.fogMode = loc("uFogMode");
+        p.fogColor = loc("uFogColor");
+        p.fogParams = loc("uFogParams");
+        p.base = loc("uBase");
+        p.second = loc("uSecond");
+        p.patternScale = loc("uPatternScale");
+        p.unlit = loc("uUnlit");
+    }
     glGenBuffers(1, &instanceVbo_);
+    return initSky(error);
+}
+
+bool SceneRenderer::initSky(std::string& error) {
+    skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment, error);
+    if (!skyProgram_)
+        return false;
+    auto loc = [&](const char* name) {
+        return glGetUniformLocation(skyProgram_, name);
+    };
+    sky_ = {loc("uInvViewProj"), loc("uCameraPos"), loc("uTop"),
+            loc("uHorizon"),     loc("uFogOn"),     loc("uFogColor")};
+    std::vector<float> corners;
+    for (int y = 0; y <= kSkyGrid; ++y)
+        for (int x = 0; x <= kSkyGrid; ++x)
+            corners.insert(corners.end(), {2.0f * static_cast<float>(x) / kSkyGrid - 1.0f,
+                                           2.0f * static_cast<float>(y) / kSkyGrid - 1.0f});
+    std::vector<std::uint32_t> indices;
+    auto at = [](int x, int y) {
+        return static_cast<std::uint32_t>(y * (kSkyGrid + 1) + x);
+    };
+    for (int y = 0; y < kSkyGrid; ++y)
+        for (int x = 0; x < kSkyGrid; ++x)
+            indices.insert(indices.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y),
+                                           at(x + 1, y + 1), at(x, y + 1)});
+    skyIndexCount_ = static_cast<GLsizei>(indices.size());
+    glGenVertexArrays(1, &skyVao_);
+    glBindVertexArray(skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)),
+                 corners.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &skyIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), byteOffset(0));
+    glBindVertexArray(0);
     return true;
 }
 
@@ -201,6 +282,7 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>&
         return &m;
     release(m);
     m.source = mesh;
+    std::vector<std::uint32_t> indices = clusterTriangles(*mesh, m.clusters);  // reordered
     std::vector<float> vertices;
     vertices.reserve(mesh->positions.size() * 8);
     for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
@@ -218,8 +300,8 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>&
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kVertexStride, byteOffset(0));
     glEnableVertexAttribArray(1);
@@ -284,27 +366,55 @@ SceneRenderer::Lookups SceneRenderer::gather(const Engine& engine) {
 
 void SceneRenderer::cull(const Mat4& viewProj) {
     // The six clip planes of the view (Gribb and Hartmann), pointing inward.
-    Vec4 planes[6];
     for (int i = 0; i < 3; ++i) {
         Vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
         Vec4 w{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
-        planes[2 * i] = w + row;
-        planes[2 * i + 1] = w - row;
+        planes_[2 * i] = w + row;
+        planes_[2 * i + 1] = w - row;
     }
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    for (Vec4& p : planes_) p /= glm::length(Vec3(p));
     auto outside = [&](const Item& item) {
-        Vec3 centre = Vec3(item.model * Vec4(item.mesh->centre, 1.0f));
-        float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
-                                glm::length(Vec3(item.model[2]))});
-        float radius = item.mesh->radius * scale;
-        for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), centre) + p.w < -radius)
-                return true;
-        return false;
+        return !visible(item.model, item.mesh->centre, item.mesh->radius);
     };
     std::size_t before = items_.size();
     std::erase_if(items_, outside);
     stats_.culled = static_cast<int>(before - items_.size());
+}
+
+bool SceneRenderer::visible(const Mat4& model, Vec3 localCentre, float localRadius) const {
+    Vec3 centre = Vec3(model * Vec4(localCentre, 1.0f));
+    float scale = std::max(
+        {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    float radius = localRadius * scale;
+    for (const Vec4& p : planes_)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius)
+            return false;
+    return true;
+}
+
+void SceneRenderer::drawClusters(const GpuMesh& mesh, const Mat4& model) {
+    // Neighbouring visible clusters lie next to each other in the index
+    // buffer, so a run of them goes out as one call.
+    GLsizei runFirst = 0, runCount = 0;
+    auto flush = [&] {
+        if (runCount == 0)
+            return;
+        glDrawElementsInstanced(
+            GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
+            byteOffset(static_cast<std::size_t>(runFirst) * sizeof(std::uint32_t)), 1);
+        ++stats_.drawCalls;
+        runCount = 0;
+    };
+    for (const MeshCluster& c : mesh.clusters) {
+        if (!visible(model, c.centre, c.radius)) {
+            flush();
+            continue;
+        }
+        if (runCount == 0)
+            runFirst = static_cast<GLsizei>(c.firstIndex);
+        runCount += static_cast<GLsizei>(c.indexCount);
+    }
+    flush();
 }
 
 void SceneRenderer::drawSky(const Camera& camera, const RenderSettings& s, const Mat4& viewProj) {
@@ -316,11 +426,15 @@ void SceneRenderer::drawSky(const Camera& camera, const RenderSettings& s, const
     glUniform3fv(sky_.horizon, 1, &s.skyHorizonColor[0]);
     glUniform1i(sky_.fogOn, s.fog ? 1 : 0);
     glUniform3fv(sky_.fogColor, 1, &s.fogColor[0]);
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the scene at the far plane, so only pixels nothing covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_DEPTH_TEST);
 }
 
 void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj) {
@@ -352,39 +466,30 @@ void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const 
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
 
-    const RenderSettings& s = scene.settings ? *scene.settings : defaults_;
-    glUseProgram(program_);
-    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    Vec3 eye = camera.gameObject().position();
-    glUniform3fv(u_.cameraPos, 1, &eye[0]);
-    Vec3 lightDir = scene.light ? scene.light->direction() : -kUp;
-    Vec3 lightColor = scene.light ? scene.light->color * scene.light->intensity : Vec3(0.0f);
-    Vec3 ambient = s.ambientColor * s.ambientIntensity;
-    glUniform3fv(u_.lightDir, 1, &lightDir[0]);
-    glUniform3fv(u_.lightColor, 1, &lightColor[0]);
-    glUniform3fv(u_.ambient, 1, &ambient[0]);
-    glUniform1i(u_.fogMode, fogModeIndex(s));
-    glUniform3fv(u_.fogColor, 1, &s.fogColor[0]);
-    glUniform3f(u_.fogParams, s.fogDensity, s.fogStartDistance, s.fogEndDistance);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     const Material* boundMaterial = nullptr;
+    const Program* bound = nullptr;
     for (std::size_t first = 0; first < items_.size();) {
         const Item& head = items_[first];
         std::size_t end = first + 1;
         while (end < items_.size() && items_[end].material == head.material &&
                items_[end].mesh == head.mesh && items_[end].mirrored == head.mirrored)
             ++end;
+        const Program& program = programs_[static_cast<int>(head.material->pattern) % kPatterns];
+        if (&program != bound) {
+            useProgram(program, scene, camera, viewProj);
+            bound = &program;
+            boundMaterial = nullptr;
+        }
         if (head.material != boundMaterial) {
             const Material& m = *head.material;
-            glUniform3fv(u_.base, 1, &m.baseColor[0]);
-            glUniform3fv(u_.second, 1, &m.secondColor[0]);
-            glUniform1i(u_.pattern, static_cast<GLint>(m.pattern));
-            glUniform1f(u_.patternScale, m.patternScale);
-            glUniform1i(u_.unlit, m.unlit ? 1 : 0);
+            glUniform3fv(program.base, 1, &m.baseColor[0]);
+            glUniform3fv(program.second, 1, &m.secondColor[0]);
+            glUniform1f(program.patternScale, m.patternScale);
+            glUniform1i(program.unlit, m.unlit ? 1 : 0);
             boundMaterial = head.material;
         }
         // The view's z flip turns front faces clockwise; a mirroring scale turns them back.
@@ -398,15 +503,39 @@ void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const 
         for (GLuint col = 0; col < 3; ++col)
             glVertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
                                   byteOffset(base + (16 + col * 3) * sizeof(float)));
-        glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - first));
-        ++stats_.drawCalls;
+        if (end - first == 1 && !head.mesh->clusters.empty()) {
+            drawClusters(*head.mesh, head.model);
+        } else {
+            glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(end - first));
+            ++stats_.drawCalls;
+        }
         first = end;
     }
     stats_.drawn = static_cast<int>(items_.size());
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::useProgram(const Program& p, const Lookups& scene, const Camera& camera,
+                               const Mat4& viewProj) {
+    const RenderSettings& s = scene.settings ? *scene.settings : defaults_;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    Vec3 eye = camera.gameObject().position();
+    Vec3 forward = camera.gameObject().forward();
+    glUniform3fv(p.cameraPos, 1, &eye[0]);
+    glUniform3fv(p.cameraForward, 1, &forward[0]);
+    Vec3 lightDir = scene.light ? scene.light->direction() : -kUp;
+    Vec3 lightColor = scene.light ? scene.light->color * scene.light->intensity : Vec3(0.0f);
+    Vec3 ambient = s.ambientColor * s.ambientIntensity;
+    glUniform3fv(p.lightDir, 1, &lightDir[0]);
+    glUniform3fv(p.lightColor, 1, &lightColor[0]);
+    glUniform3fv(p.ambient, 1, &ambient[0]);
+    glUniform1i(p.fogMode, fogModeIndex(s));
+    glUniform3fv(p.fogColor, 1, &s.fogColor[0]);
+    glUniform3f(p.fogParams, s.fogDensity, s.fogStartDistance, s.fogEndDistance);
 }
 
 void SceneRenderer::draw(const Engine& engine, int width, int height) {

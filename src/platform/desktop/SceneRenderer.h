@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/desktop/MeshClusters.h"
 #include "platform/engine/Math.h"
 #include "platform/render/RenderSettings.h"
 
@@ -56,6 +57,7 @@ private:
         GLsizei indexCount = 0;
         Vec3 centre{0.0f};
         float radius = 0.0f;
+        std::vector<MeshCluster> clusters;  // empty for meshes small enough to draw whole
     };
     struct Item {
         const Material* material;
@@ -69,25 +71,37 @@ private:
         const RenderSettings* settings = nullptr;
     };
 
+    // One program per pattern; see the note at the scene shader.
+    struct Program {
+        GLuint id = 0;
+        GLint viewProj, cameraPos, cameraForward, lightDir, lightColor, ambient, fogMode, fogColor,
+            fogParams, base, second, patternScale, unlit;
+    };
+
     Lookups gather(const Engine& engine);
     void cull(const Mat4& viewProj);
+    bool visible(const Mat4& model, Vec3 centre, float radius) const;
+    void drawClusters(const GpuMesh& mesh, const Mat4& model);
     GpuMesh* upload(const std::shared_ptr<const Mesh>& mesh);
     void release(GpuMesh& m);
     void purgeExpired();
     void drawSky(const Camera& camera, const RenderSettings& settings, const Mat4& viewProj);
     void drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj);
+    void useProgram(const Program& p, const Lookups& scene, const Camera& camera,
+                    const Mat4& viewProj);
+    bool initSky(std::string& error);
 
-    GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0, instanceVbo_ = 0;
+    static constexpr int kPatterns = 5;
+    Program programs_[kPatterns];
+    GLuint skyProgram_ = 0, skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0, instanceVbo_ = 0;
+    GLsizei skyIndexCount_ = 0;
     GLsizeiptr instanceCapacity_ = 0;
     struct {
-        GLint viewProj, cameraPos, lightDir, lightColor, ambient, fogMode, fogColor, fogParams,
-            base, second, pattern, patternScale, unlit;
-    } u_{};
-    struct {
-        GLint invViewProj, cameraPos, top, horizon, fogOn, fogColor, viewport;
+        GLint invViewProj, cameraPos, top, horizon, fogOn, fogColor;
     } sky_{};
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::vector<Item> items_;
+    Vec4 planes_[6];  // this frame's view frustum, pointing inward
     std::vector<float> instanceData_;
     RenderSettings defaults_;  // the look of a scene without RenderSettings
     unsigned frame_ = 0;

@@ -25,7 +25,10 @@ void main() {
 }
 )";
 
-const char* kUiFragment = R"(#version 330 core
+// Compiled once per shape (SHAPE is defined in front): the software
+// rasteriser would otherwise run every shape's distance function for every
+// pixel of every panel.
+const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
@@ -72,47 +75,45 @@ float chevron(vec2 p, float r) {
 }
 
 void main() {
-    int shape = int(vParams.x + 0.5);
-    if (shape == 1) {
-        fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
-        return;
-    }
+#if SHAPE == 1
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+#else
     vec2 size = vParams.yz;
     vec2 q = (vUv - 0.5) * size;  // pixels from the centre, y up
     float r = 0.5 * min(size.x, size.y);
     vec3 rgb = vColor.rgb;
-    float d;
-    if (shape == 2) {
-        d = length(q) - r;
-    } else if (shape == 3) {
-        d = length(q) - r;
-        if (abs(length(q) - 0.72 * r) < 0.07 * r) rgb *= 0.7;
-    } else if (shape == 4) {
-        d = sdStar5(q, r, 0.45);
-    } else if (shape == 5) {
-        vec2 a = vec2(-0.55, 0.0) * r, b = vec2(-0.15, -0.45) * r, c = vec2(0.6, 0.5) * r;
-        d = min(sdSegment(q, a, b), sdSegment(q, b, c)) - 0.14 * r;
-    } else if (shape == 6) {
-        d = min(sdSegment(q, vec2(-0.5, -0.5) * r, vec2(0.5, 0.5) * r),
-                sdSegment(q, vec2(-0.5, 0.5) * r, vec2(0.5, -0.5) * r)) - 0.12 * r;
-    } else if (shape == 7) {
-        d = chevron(q, r);
-    } else if (shape == 8) {
-        d = chevron(vec2(-q.x, q.y), r);
-    } else if (shape == 9) {
-        d = chevron(vec2(-q.y, q.x), r);
-    } else if (shape == 10) {
-        d = chevron(vec2(q.y, q.x), r);
-    } else if (shape == 11) {
-        vec2 bar = vec2(0.14, 0.55) * r;
-        d = min(sdBox(q - vec2(-0.3 * r, 0.0), bar, 0.03 * r),
-                sdBox(q - vec2(0.3 * r, 0.0), bar, 0.03 * r));
-    } else if (shape == 12) {
-        d = sdTriangle(q, vec2(-0.4, -0.55) * r, vec2(0.6, 0.0) * r, vec2(-0.4, 0.55) * r);
-    } else {
-        d = sdBox(q, 0.5 * size, min(vParams.w, r));
-    }
+#if SHAPE == 2
+    float d = length(q) - r;
+#elif SHAPE == 3
+    float d = length(q) - r;
+    if (abs(length(q) - 0.72 * r) < 0.07 * r) rgb *= 0.7;
+#elif SHAPE == 4
+    float d = sdStar5(q, r, 0.45);
+#elif SHAPE == 5
+    vec2 a = vec2(-0.55, 0.0) * r, b = vec2(-0.15, -0.45) * r, c = vec2(0.6, 0.5) * r;
+    float d = min(sdSegment(q, a, b), sdSegment(q, b, c)) - 0.14 * r;
+#elif SHAPE == 6
+    float d = min(sdSegment(q, vec2(-0.5, -0.5) * r, vec2(0.5, 0.5) * r),
+                  sdSegment(q, vec2(-0.5, 0.5) * r, vec2(0.5, -0.5) * r)) - 0.12 * r;
+#elif SHAPE == 7
+    float d = chevron(q, r);
+#elif SHAPE == 8
+    float d = chevron(vec2(-q.x, q.y), r);
+#elif SHAPE == 9
+    float d = chevron(vec2(-q.y, q.x), r);
+#elif SHAPE == 10
+    float d = chevron(vec2(q.y, q.x), r);
+#elif SHAPE == 11
+    vec2 bar = vec2(0.14, 0.55) * r;
+    float d = min(sdBox(q - vec2(-0.3 * r, 0.0), bar, 0.03 * r),
+                  sdBox(q - vec2(0.3 * r, 0.0), bar, 0.03 * r));
+#elif SHAPE == 12
+    float d = sdTriangle(q, vec2(-0.4, -0.55) * r, vec2(0.6, 0.0) * r, vec2(-0.4, 0.55) * r);
+#else
+    float d = sdBox(q, 0.5 * size, min(vParams.w, r));
+#endif
     fragColor = vec4(rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
+#endif
 }
 )";
 
@@ -178,17 +179,23 @@ UiRenderer::~UiRenderer() {
         glDeleteBuffers(1, &vbo_);
     if (vao_)
         glDeleteVertexArrays(1, &vao_);
-    if (program_)
-        glDeleteProgram(program_);
+    for (const Program& p : programs_)
+        if (p.id)
+            glDeleteProgram(p.id);
 }
 
 bool UiRenderer::init(std::string& error) {
-    program_ = buildProgram("interface", kUiVertex, kUiFragment, error);
-    if (!program_)
-        return false;
-    viewportLoc_ = glGetUniformLocation(program_, "uViewport");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uAtlas"), 0);
+    for (int shape = 0; shape < kShapes; ++shape) {
+        std::string fragment =
+            "#version 330 core\n#define SHAPE " + std::to_string(shape) + "\n" + kUiFragment;
+        Program& p = programs_[shape];
+        p.id = buildProgram("interface", kUiVertex, fragment.c_str(), error);
+        if (!p.id)
+            return false;
+        p.viewport = glGetUniformLocation(p.id, "uViewport");
+        glUseProgram(p.id);
+        glUniform1i(glGetUniformLocation(p.id, "uAtlas"), 0);
+    }
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -230,8 +237,7 @@ void UiRenderer::quad(const Vec4& rect, Color c, Shape shape, float radius, floa
     fill = clamp01(fill);
     if (rect.z <= 0.0f || rect.w <= 0.0f || fill <= 0.0f || c.a <= 0.0f)
         return;
-    if (batches_.empty())
-        batches_.push_back({0, 0, 0});
+    Batch& batch = batchFor(shape, 0);
     const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.z * fill, y1 = rect.y + rect.w;
     const auto s = static_cast<float>(shape);
     auto v = [&](float x, float y, float u, float t) {
@@ -239,7 +245,7 @@ void UiRenderer::quad(const Vec4& rect, Color c, Shape shape, float radius, floa
     };
     v(x0, y0, 0.0f, 0.0f), v(x1, y0, fill, 0.0f), v(x1, y1, fill, 1.0f);
     v(x0, y0, 0.0f, 0.0f), v(x1, y1, fill, 1.0f), v(x0, y1, 0.0f, 1.0f);
-    batches_.back().count += 6;
+    batch.count += 6;
 }
 
 void UiRenderer::text(Font& font, std::string_view s, float pixelsPerEm, const Vec4& rect,
@@ -249,11 +255,7 @@ void UiRenderer::text(Font& font, std::string_view s, float pixelsPerEm, const V
     glyphs_.clear();
     font.layout(s, pixelsPerEm, rect, align, glyphs_);
     for (const GlyphQuad& g : glyphs_) {
-        GLuint texture = atlasTexture(*g.atlas);
-        if (batches_.empty() ||
-            (batches_.back().texture != 0 && batches_.back().texture != texture))
-            batches_.push_back({texture, static_cast<GLsizei>(vertices_.size()), 0});
-        batches_.back().texture = texture;
+        Batch& batch = batchFor(Shape::Glyph, atlasTexture(*g.atlas));
         const float glyph = static_cast<float>(Shape::Glyph);
         auto v = [&](float x, float y, float u, float t) {
             vertices_.push_back({x, y, u, t, c.r, c.g, c.b, c.a, glyph, 0.0f, 0.0f, 0.0f});
@@ -262,14 +264,18 @@ void UiRenderer::text(Font& font, std::string_view s, float pixelsPerEm, const V
             v(g.p1.x, g.p1.y, g.uv1.x, g.uv1.y);
         v(g.p0.x, g.p0.y, g.uv0.x, g.uv0.y), v(g.p1.x, g.p1.y, g.uv1.x, g.uv1.y),
             v(g.p0.x, g.p1.y, g.uv0.x, g.uv1.y);
-        batches_.back().count += 6;
+        batch.count += 6;
     }
+}
+
+UiRenderer::Batch& UiRenderer::batchFor(Shape shape, GLuint texture) {
+    if (batches_.empty() || batches_.back().shape != shape || batches_.back().texture != texture)
+        batches_.push_back({shape, texture, static_cast<GLsizei>(vertices_.size()), 0});
+    return batches_.back();
 }
 
 void UiRenderer::flush(const CanvasLayout& layout) {
     if (!vertices_.empty()) {
-        glUseProgram(program_);
-        glUniform2f(viewportLoc_, layout.window.x, layout.window.y);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
@@ -285,6 +291,9 @@ void UiRenderer::flush(const CanvasLayout& layout) {
         for (const Batch& b : batches_) {
             if (b.count == 0)
                 continue;
+            const Program& p = programs_[static_cast<int>(b.shape)];
+            glUseProgram(p.id);
+            glUniform2f(p.viewport, layout.window.x, layout.window.y);
             glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
         }

@@ -79,9 +79,16 @@ private:
         float shape, w, h, radius;
     };
     struct Batch {
-        GLuint texture;
+        Shape shape;
+        GLuint texture;  // the glyph atlas; 0 for shapes
         GLsizei first, count;
     };
+    // One program per shape; see the note at the fragment shader.
+    struct Program {
+        GLuint id = 0;
+        GLint viewport = -1;
+    };
+    static constexpr int kShapes = static_cast<int>(Shape::Play) + 1;
 
     void quad(const Vec4& rect, Color color, Shape shape, float radius = 0.0f, float fill = 1.0f);
     void text(Font& font, std::string_view s, float pixelsPerEm, const Vec4& rect,
@@ -91,10 +98,11 @@ private:
     void button(const Vec4& rect, std::string_view caption, Color face, ControlLook look,
                 const CanvasLayout& layout, Font& font, Shape shape, float fontSize);
     GLuint atlasTexture(const FontAtlas& atlas);
+    Batch& batchFor(Shape shape, GLuint texture);
     void flush(const CanvasLayout& layout);
 
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
-    GLint viewportLoc_ = -1;
+    Program programs_[kShapes];
+    GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     GLsizeiptr capacity_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;

@@ -199,6 +199,10 @@ MeshPtr makeCapsule(float radius, float height, int segments, int capRings) {
 }
 
 MeshPtr makePlane(Vec2 size, int cells, float uvRepeat) {
+    return makePlane(size, cells, Vec2(uvRepeat));
+}
+
+MeshPtr makePlane(Vec2 size, int cells, Vec2 uvRepeat) {
     cells = std::max(cells, 1);
     Mesh m;
     m.name = "plane";

@@ -60,8 +60,11 @@ MeshPtr makeCylinder(float radius, float height, int segments = 24);
 // An upright capsule (along y) of full height (caps included).
 MeshPtr makeCapsule(float radius, float height, int segments = 24, int capRings = 6);
 // A flat rectangle in the x-z plane facing +y, split into cells x cells quads;
-// uvs span 0 … uvRepeat over it.
+// uvs span 0 … uvRepeat over it, the same on both sides.
 MeshPtr makePlane(Vec2 size, int cells = 1, float uvRepeat = 1.0f);
+// The same with u spanning 0 … uvRepeat.x across (x) and v 0 … uvRepeat.y
+// along (z); a long strip keeps its pattern square with {width / k, length / k}.
+MeshPtr makePlane(Vec2 size, int cells, Vec2 uvRepeat);
 // The surface of a heightfield, its first sample at the origin; uvs span
 // 0 … uvRepeat along each side.
 MeshPtr makeTerrain(const Heightfield& field, float uvRepeat = 1.0f);

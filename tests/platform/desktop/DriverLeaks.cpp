@@ -1,6 +1,12 @@
 // Mesa, LLVM, EGL, X and OpenAL Soft keep allocations for the process's
 // lifetime; the leak checker of the sanitizer build is told to let them be.
 // Leaks from our own code are still reported.
+//
+// The GL driver is loaded and unloaded by EGL, and frames of an unloaded
+// library cannot be named, so no suppression would match them. Pinning the
+// driver libraries (RTLD_NODELETE) before any test keeps their names.
+#include <dlfcn.h>
+
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libLLVM\n"
@@ -9,6 +15,7 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libEGL\n"
            "leak:libEGL_mesa\n"
            "leak:libGLX\n"
+           "leak:libGLX_mesa\n"
            "leak:libGLdispatch\n"
            "leak:libglapi\n"
            "leak:libX11\n"
@@ -18,3 +25,18 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libopenal\n"
            "leak:libepoxy\n";
 }
+
+namespace {
+
+struct PinDrivers {
+    PinDrivers() {
+        const char* libraries[] = {"libglapi.so.0", "libEGL_mesa.so.0", "libGLX_mesa.so.0",
+                                   "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                   "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"};
+        for (const char* library : libraries)
+            dlopen(library, RTLD_LAZY | RTLD_GLOBAL | RTLD_NODELETE);
+    }
+};
+const PinDrivers pinDrivers;
+
+}  // namespace

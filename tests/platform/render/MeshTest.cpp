@@ -66,6 +66,9 @@ TEST(MeshBuilders, FlatShapesFaceTheirDocumentedSide) {
     EXPECT_NEAR(plane->boundsMax.z, 10.0f, 1e-5f);
     EXPECT_NEAR(plane->uvs.back().x, 3.0f, 1e-5f);
 
+    auto strip = makePlane({4, 100}, 2, Vec2(1.0f, 25.0f));
+    EXPECT_EQ(strip->uvs.back(), Vec2(1.0f, 25.0f));
+
     auto quad = makeQuad({2, 1});
     expectWellFormed(*quad, [](Vec3) { return -kForward; });
 }
