@@ -90,13 +90,14 @@ TEST_P(LaunchTest, BootPathFollowsConsentAndFirstPass) {
     engine.setTimeScale(0.5f);
     enter(0);
     frames(1);
-    EXPECT_EQ(panel().activeSelf(), c.panel);
     EXPECT_EQ(scene(), c.menuAtOnce ? 1 : 0);
-    if (c.menuAtOnce) {
+    if (c.menuAtOnce) {  // the boot scene, panel and all, has gone
+        EXPECT_FALSE(c.panel);
         EXPECT_EQ(prefInt(PrefKeys::OldUser), 1);
         EXPECT_EQ(splashRequests(), 0);
         return;
     }
+    EXPECT_EQ(panel().activeSelf(), c.panel);
     if (c.panel) {
         // The timers that follow consent must run at normal speed.
         EXPECT_FLOAT_EQ(engine.timeScale(), 1.0f);

@@ -188,17 +188,16 @@ TEST_F(MenuManagerTest, SoundSwitchSetsTheListenerVolume) {
 }
 
 TEST_F(MenuManagerTest, PanelButtonsToggleTheirPanels) {
+    // By the names the buttons call them.
     struct Case {
-        void (Main_Menu_Manager::*press)();
+        const char* handler;
         const char* panel;
     };
-    for (const Case& c : {Case{&Main_Menu_Manager::settings, "settings"},
-                          Case{&Main_Menu_Manager::privacy_policy, "privacy"},
-                          Case{&Main_Menu_Manager::quit, "quit"},
-                          Case{&Main_Menu_Manager::inapppanel_clicked, "inapp"}}) {
-        (manager->*c.press)();
+    for (const Case& c : {Case{"settings", "settings"}, Case{"privacy_policy", "privacy"},
+                          Case{"quit", "quit"}, Case{"inapppanel_clicked", "inapp"}}) {
+        ASSERT_TRUE(manager->callHandler(c.handler)) << c.handler;
         EXPECT_TRUE(active(c.panel)) << c.panel;
-        (manager->*c.press)();
+        manager->callHandler(c.handler);
         EXPECT_FALSE(active(c.panel)) << c.panel;
     }
     manager->rating_bar();
