@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "platform/desktop/CanvasLayout.h"
@@ -72,13 +74,13 @@ private:
 class Loop {
 public:
     Loop(Engine& engine, Input& input, const DesktopOptions& options, DesktopWindow& window,
-         Renderer& renderer)
+         Renderer& renderer, std::unique_ptr<SoundPlayer> sound)
         : engine_(engine),
           input_(input),
           options_(options),
           window_(window),
           renderer_(renderer),
-          sound_(engine.log()),
+          sound_(std::move(sound)),
           router_(engine, input,
                   [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }) {
         router_.setOverlays(&overlays_);
@@ -100,7 +102,7 @@ private:
     const DesktopOptions& options_;
     DesktopWindow& window_;
     Renderer& renderer_;
-    SoundPlayer sound_;
+    std::unique_ptr<SoundPlayer> sound_;
     PointerRouter router_;
     GamepadMapper mapper_;
     Pad pad_;
@@ -249,7 +251,7 @@ int Loop::run(Clock::time_point startedAt, std::string& error) {
         if (options_.fillOverlays)
             options_.fillOverlays(overlays_);
         engine_.tick(dt, [this] { render(); });
-        sound_.update(engine_);
+        sound_->update(engine_);
         if (window_.minimized()) {
             SDL_Delay(16);  // nothing to show; do not spin
         } else {
@@ -282,6 +284,10 @@ int runDesktop(Engine& engine, Input& input, const DesktopOptions& options, std:
         options.startedAt == Clock::time_point{} ? Clock::now() : options.startedAt;
     if (engine.hasQuit())
         return kDesktopOk;
+    // The sound device opens and the clips are synthesised while the window
+    // and its driver come up; only this thread touches the player afterwards.
+    std::future<std::unique_ptr<SoundPlayer>> sound = std::async(
+        std::launch::async, [&engine] { return std::make_unique<SoundPlayer>(engine.log()); });
     WindowSpec spec;
     spec.title = options.title;
     spec.width = options.width;
@@ -296,7 +302,7 @@ int runDesktop(Engine& engine, Input& input, const DesktopOptions& options, std:
         return kDesktopUnavailable;
     int result = kDesktopOk;
     {
-        Loop loop(engine, input, options, *window, *renderer);
+        Loop loop(engine, input, options, *window, *renderer, sound.get());
         result = loop.run(startedAt, error);
     }
     renderer.reset();  // GL objects go while their context still exists

@@ -207,32 +207,48 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
-    for (int pattern = 0; pattern < kPatterns; ++pattern) {
-        std::string fragment =
-            "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n" + kSceneFragment;
-        Program& p = programs_[pattern];
-        p.id = buildProgram("scene", kSceneVertex, fragment.c_str(), error);
-        if (!p.id)
-            return false;
-        auto loc = [&](const char* name) {
-            return glGetUniformLocation(p.id, name);
-        };
-        p.viewProj = loc("uViewProj");
-        p.cameraPos = loc("uCameraPos");
-        p.cameraForward = loc("uCameraForward");
-        p.lightDir = loc("uLightDir");
-        p.lightColor = loc("uLightColor");
-        p.ambient = loc("uAmbient");
-        p.fogMode = loc("uFogMode");
-        p.fogColor = loc("uFogColor");
-        p.fogParams = loc("uFogParams");
-        p.base = loc("uBase");
-        p.second = loc("uSecond");
-        p.patternScale = loc("uPatternScale");
-        p.unlit = loc("uUnlit");
-    }
+    // The plain variant is built now, so a driver that refuses the shader says
+    // so at start-up; the others are built when a material first needs them.
+    if (!program(Pattern::Solid, &error))
+        return false;
     glGenBuffers(1, &instanceVbo_);
     return initSky(error);
+}
+
+const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, std::string* error) {
+    const int index = static_cast<int>(pattern);
+    if (index < 0 || index >= kPatterns)
+        return nullptr;
+    Program& p = programs_[index];
+    if (p.id || p.failed)
+        return p.id ? &p : nullptr;
+    std::string fragment =
+        "#version 330 core\n#define PATTERN " + std::to_string(index) + "\n" + kSceneFragment;
+    std::string why;
+    p.id = buildProgram("scene", kSceneVertex, fragment.c_str(), why);
+    if (!p.id) {
+        p.failed = true;
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    auto loc = [&](const char* name) {
+        return glGetUniformLocation(p.id, name);
+    };
+    p.viewProj = loc("uViewProj");
+    p.cameraPos = loc("uCameraPos");
+    p.cameraForward = loc("uCameraForward");
+    p.lightDir = loc("uLightDir");
+    p.lightColor = loc("uLightColor");
+    p.ambient = loc("uAmbient");
+    p.fogMode = loc("uFogMode");
+    p.fogColor = loc("uFogColor");
+    p.fogParams = loc("uFogParams");
+    p.base = loc("uBase");
+    p.second = loc("uSecond");
+    p.patternScale = loc("uPatternScale");
+    p.unlit = loc("uUnlit");
+    return &p;
 }
 
 bool SceneRenderer::initSky(std::string& error) {
@@ -478,18 +494,22 @@ void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const 
         while (end < items_.size() && items_[end].material == head.material &&
                items_[end].mesh == head.mesh && items_[end].mirrored == head.mirrored)
             ++end;
-        const Program& program = programs_[static_cast<int>(head.material->pattern) % kPatterns];
-        if (&program != bound) {
-            useProgram(program, scene, camera, viewProj);
-            bound = &program;
+        const Program* program = this->program(head.material->pattern);
+        if (!program) {
+            first = end;
+            continue;
+        }
+        if (program != bound) {
+            useProgram(*program, scene, camera, viewProj);
+            bound = program;
             boundMaterial = nullptr;
         }
         if (head.material != boundMaterial) {
             const Material& m = *head.material;
-            glUniform3fv(program.base, 1, &m.baseColor[0]);
-            glUniform3fv(program.second, 1, &m.secondColor[0]);
-            glUniform1f(program.patternScale, m.patternScale);
-            glUniform1i(program.unlit, m.unlit ? 1 : 0);
+            glUniform3fv(program->base, 1, &m.baseColor[0]);
+            glUniform3fv(program->second, 1, &m.secondColor[0]);
+            glUniform1f(program->patternScale, m.patternScale);
+            glUniform1i(program->unlit, m.unlit ? 1 : 0);
             boundMaterial = head.material;
         }
         // The view's z flip turns front faces clockwise; a mirroring scale turns them back.

@@ -22,6 +22,7 @@
 
 #include "platform/desktop/MeshClusters.h"
 #include "platform/engine/Math.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"
 
 namespace hr {
@@ -74,10 +75,13 @@ private:
     // One program per pattern; see the note at the scene shader.
     struct Program {
         GLuint id = 0;
+        bool failed = false;
         GLint viewProj, cameraPos, cameraForward, lightDir, lightColor, ambient, fogMode, fogColor,
             fogParams, base, second, patternScale, unlit;
     };
 
+    // The pattern's program, built on first use; nullptr (and why) if it will not build.
+    const Program* program(Pattern pattern, std::string* error = nullptr);
     Lookups gather(const Engine& engine);
     void cull(const Mat4& viewProj);
     bool visible(const Mat4& model, Vec3 centre, float radius) const;

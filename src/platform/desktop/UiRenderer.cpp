@@ -184,18 +184,34 @@ UiRenderer::~UiRenderer() {
             glDeleteProgram(p.id);
 }
 
-bool UiRenderer::init(std::string& error) {
-    for (int shape = 0; shape < kShapes; ++shape) {
-        std::string fragment =
-            "#version 330 core\n#define SHAPE " + std::to_string(shape) + "\n" + kUiFragment;
-        Program& p = programs_[shape];
-        p.id = buildProgram("interface", kUiVertex, fragment.c_str(), error);
-        if (!p.id)
-            return false;
-        p.viewport = glGetUniformLocation(p.id, "uViewport");
-        glUseProgram(p.id);
-        glUniform1i(glGetUniformLocation(p.id, "uAtlas"), 0);
+const UiRenderer::Program* UiRenderer::program(Shape shape, std::string* error) {
+    const int index = static_cast<int>(shape);
+    if (index < 0 || index >= kShapes)
+        return nullptr;
+    Program& p = programs_[index];
+    if (p.id || p.failed)
+        return p.id ? &p : nullptr;
+    std::string fragment =
+        "#version 330 core\n#define SHAPE " + std::to_string(index) + "\n" + kUiFragment;
+    std::string why;
+    p.id = buildProgram("interface", kUiVertex, fragment.c_str(), why);
+    if (!p.id) {
+        p.failed = true;
+        if (error)
+            *error = why;
+        return nullptr;
     }
+    p.viewport = glGetUniformLocation(p.id, "uViewport");
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "uAtlas"), 0);
+    return &p;
+}
+
+bool UiRenderer::init(std::string& error) {
+    // Panels and text are built now, so a refusing driver is known at
+    // start-up; the icon shapes are built when first drawn.
+    if (!program(Shape::Rect, &error) || !program(Shape::Glyph, &error))
+        return false;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -291,9 +307,11 @@ void UiRenderer::flush(const CanvasLayout& layout) {
         for (const Batch& b : batches_) {
             if (b.count == 0)
                 continue;
-            const Program& p = programs_[static_cast<int>(b.shape)];
-            glUseProgram(p.id);
-            glUniform2f(p.viewport, layout.window.x, layout.window.y);
+            const Program* p = program(b.shape);
+            if (!p)
+                continue;
+            glUseProgram(p->id);
+            glUniform2f(p->viewport, layout.window.x, layout.window.y);
             glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);
         }

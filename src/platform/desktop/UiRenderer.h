@@ -87,6 +87,7 @@ private:
     struct Program {
         GLuint id = 0;
         GLint viewport = -1;
+        bool failed = false;
     };
     static constexpr int kShapes = static_cast<int>(Shape::Play) + 1;
 
@@ -99,6 +100,8 @@ private:
                 const CanvasLayout& layout, Font& font, Shape shape, float fontSize);
     GLuint atlasTexture(const FontAtlas& atlas);
     Batch& batchFor(Shape shape, GLuint texture);
+    // The shape's program, built on first use; nullptr (and why) if it will not build.
+    const Program* program(Shape shape, std::string* error = nullptr);
     void flush(const CanvasLayout& layout);
 
     Program programs_[kShapes];

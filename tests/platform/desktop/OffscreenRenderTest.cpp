@@ -191,6 +191,58 @@ TEST_F(Offscreen, LinearFogSwallowsWhatLiesBeyondItsEnd) {
     }
 }
 
+TEST_F(Offscreen, ALargeGroundDrawnInPiecesStillCoversTheViewBelowTheHorizon) {
+    addCamera({0, 2, 0}, {10, 0, 0});
+    // Big enough to be cut into clusters, most of them behind or beside the camera.
+    auto* ground = engine->createObject("Ground").addComponent<MeshRenderer>();
+    ground->mesh = makePlane({400, 400}, 80);
+    ground->material = makeMaterial({0, 1, 0});
+    ground->material->unlit = true;
+    render();
+    for (int x : {2, kW / 2, kW - 3}) {
+        EXPECT_TRUE(greenish(at(x, kH - 2))) << x;
+        EXPECT_TRUE(greenish(at(x, kH * 3 / 4))) << x;
+    }
+    EXPECT_FALSE(greenish(at(kW / 2, 2)));  // the sky above
+}
+
+// Every pattern and every sprite shape has its own shader, built on first
+// use; each must build and draw.
+TEST_F(Offscreen, EveryPatternAndSpriteShapeDraws) {
+    addCamera({0, 0, -8});
+    const Pattern patterns[] = {Pattern::Solid, Pattern::Stripes, Pattern::Spots, Pattern::Checker,
+                                Pattern::Noise};
+    std::vector<Vec3> centres;
+    for (int i = 0; i < 5; ++i) {
+        Vec3 at{-4.0f + 2.0f * static_cast<float>(i), 1.5f, 0.0f};
+        MeshRenderer& box = addBox(at, {1, 0, 0});
+        box.material->pattern = patterns[i];
+        box.material->secondColor = {1, 0, 0};  // both colours red: any pattern shows red
+        centres.push_back(at);
+    }
+    GameObject& canvas = addCanvas();
+    const char* sprites[] = {"",           "rounded", "circle",     "coin",        "star",
+                             "check",      "cross",   "arrow_left", "arrow_right", "arrow_up",
+                             "arrow_down", "pause",   "play",       "some_picture"};
+    std::vector<Vec4> cells;
+    for (int i = 0; i < 14; ++i) {
+        Vec4 cell{20.0f + 88.0f * static_cast<float>(i), 40.0f, 80.0f, 80.0f};
+        auto* image = addUi(canvas, cell).addComponent<Image>();
+        image->sprite = sprites[i];
+        image->color = {0, 1, 0, 1};
+        cells.push_back(cell);
+    }
+    render();
+    Camera* camera = findMainCamera(*engine);
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        Vec3 p = camera->worldToScreenPoint(centres[i], {kW, kH});
+        EXPECT_TRUE(reddish(at(static_cast<int>(p.x), kH - 1 - static_cast<int>(p.y))))
+            << "pattern " << i;
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        EXPECT_GT(countIn(cells[i], greenish), 20) << "sprite \"" << sprites[i] << "\"";
+}
+
 TEST_F(Offscreen, LabelAndFillBarLandWhereTheirRectanglesAre) {
     addCamera({0, 0, -5});
     GameObject& canvas = addCanvas();
