@@ -105,6 +105,12 @@ protected:
         while (engine.time().realtimeSinceStartup < end) step(dt);
     }
 
+    void clearLog() {
+        log.clear();
+        stamped.clear();
+        stampedCount = 0;
+    }
+
     // New log lines get the engine time of the frame they appeared in.
     void stamp() {
         const std::vector<LogLine> all = log.lines();

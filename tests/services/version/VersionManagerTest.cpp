@@ -81,7 +81,7 @@ TEST_F(VersionManagerTest, AnswersAsTheVersionRuleReadsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.installed) + " vs \"" + c.answer + "\"");
         VersionManager::_instance.reset();
-        log.clear();
+        clearLog();
         engine.app().versionName = c.installed;
         serve({.version = c.answer});
         VersionManager& manager = startManager();
@@ -147,7 +147,7 @@ TEST_F(VersionManagerTest, HostileAnswersAreBoundedAndNeverBelieved) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VersionManager::_instance.reset();
-        log.clear();
+        clearLog();
         serve({.version = "9.9"}).setFault(c.fault);
         VersionManager& manager = startManager();
         run(4.0);
