@@ -206,6 +206,15 @@ TEST_F(WindowFixture, SurvivesTinyHugeMinimisedAndRestored) {
     EXPECT_EQ(engine.app().screenWidth, 640);
 }
 
+TEST_F(WindowFixture, AScreenshotThatCannotBeWrittenEndsTheRunWithTheReason) {
+    options.screenshotPath = "/nonexistent-folder/shot.png";
+    options.screenshotAt = 0.0;
+    std::string error;
+    EXPECT_EQ(runDesktop(engine, input, options, error), kDesktopFailed);
+    EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
+    EXPECT_EQ(counts.quits, 1) << "the run still ends in an orderly quit";
+}
+
 // The environment of one test, put back afterwards.
 class EnvScope {
 public:
@@ -228,6 +237,20 @@ private:
     std::vector<std::string> names_;
     std::vector<std::pair<bool, std::string>> saved_;
 };
+
+TEST(DesktopUnavailable, ADriverWithoutOpenGl33IsExplained) {
+    EnvScope env({"MESA_GL_VERSION_OVERRIDE", "SDL_VIDEODRIVER", "ALSOFT_DRIVERS"});
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Engine engine;
+    Input input;
+    std::string error;
+    EXPECT_EQ(runDesktop(engine, input, DesktopOptions{}, error), kDesktopUnavailable);
+    EXPECT_NE(error.find("OpenGL 3.3"), std::string::npos) << error;
+}
 
 TEST(DesktopUnavailable, AMissingOrUnreachableDisplayIsExplained) {
     EnvScope env({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
