@@ -22,7 +22,7 @@ void buildSplash(Engine& e, GameObject& canvas) {
     GameObject& splash = node(e, "Splash", &canvas, kFull);
     label(e, "Title", splash, centered({0, 140}, {900, 90}), gameTitle(e), 64.0f);
     GameObject& spinner = node(e, "Spinner", &splash, centered({0, -40}, {70, 70}));
-    image(spinner, colors::kButton, "circle");
+    image(spinner, colors::kButton, "star");
     spinner.addComponent<LoadingSpinNew>()->rotationDirection = {0.0f, 0.0f, -180.0f};
     GameObject& loading = node(e, "LoadingText", &splash, centered({0, -130}, {260, 50}));
     image(loading, colors::kBar, "rounded");

@@ -109,7 +109,8 @@ void buildMainMenu(Menu& m) {
     MainMenuScript& s = *m.script;
     int row = 0;
     auto add = [&](const char* name, const char* caption, std::vector<Binding> calls) -> Button& {
-        return button(m.e, name, content, columnSlot(row++, 0.0f, 170.0f), caption,
+        // On the left, leaving the middle to the horse in view.
+        return button(m.e, name, content, columnSlot(row++, -440.0f, 230.0f), caption,
                       std::move(calls));
     };
     add("Play", "Play", {call(s, "OpenHorseSelection")});
@@ -126,7 +127,7 @@ void buildMainMenu(Menu& m) {
     add("Quit", "Quit", {call(s, "QuitGame")});
 
     // The menu's own mute: pauses every sound until pressed again.
-    const Place corner{{0, 0}, {0, 0}, {20, 20}, {170, 70}};
+    const Place corner{{1, 0}, {1, 0}, {-170, 20}, {-20, 70}};
     Button& mute =
         button(m.e, "SoundOf", content, corner, "Mute", {call(s, "soundoff")}, colors::kQuiet);
     Button& unmute =
@@ -135,7 +136,7 @@ void buildMainMenu(Menu& m) {
     s.SoundOf = mute.gameObject().ref();
     s.SoundON = unmute.gameObject().ref();
 
-    node(m.e, "NativeAd", &panel, {{1, 0}, {1, 0}, {-340, 20}, {-20, 200}});
+    node(m.e, "NativeAd", &panel, {{1, 0.5f}, {1, 0.5f}, {-340, -90}, {-20, 90}});
     m.mainMenuPanel = &panel;
     m.mainMenu = &content;
     s.MainMenuPannel = panel.ref();
@@ -332,7 +333,7 @@ void buildLoadingPanel(Menu& m) {
     image(panel, {0.05f, 0.07f, 0.1f, 1.0f});
     panel.addComponent<LoadingHandler>();
     GameObject& spinner = node(m.e, "Spinner", &panel, centered({0, 40}, {90, 90}));
-    image(spinner, colors::kButton, "circle");
+    image(spinner, colors::kButton, "star");
     spinner.addComponent<LoadingSpinNew>()->rotationDirection = {0.0f, 0.0f, -180.0f};
     GameObject& text = node(m.e, "LoadingText", &panel, centered({0, -80}, {300, 56}));
     image(text, colors::kBar, "rounded");
