@@ -11,8 +11,13 @@ void defineDefaultSettings(Settings& s) {
     s.define("app.version_name", std::string("1.0"), "Installed version name");
     s.define("app.package_id", std::string("com.example.horseride"), "Package id of the game");
     s.define("app.title", std::string("Horse Ride"), "The game's title, as shared");
-    s.define("app.store_link", std::string("market://details?id=com.example.horseride"),
+    s.define("app.store_link",
+             std::string("https://play.google.com/store/apps/details?id=com.example.horseride"),
              "The game's store page");
+    s.define("app.second_game_link", std::string("https://example.com/games/second"),
+             "The maker's second game");
+    s.define("app.third_game_link", std::string("https://example.com/games/third"),
+             "The maker's third game");
     s.define("app.more_games_link", std::string("https://example.com/games"),
              "The maker's page of other games");
     s.define("app.privacy_link", std::string("https://example.com/privacy"),
