@@ -79,12 +79,17 @@ TEST_F(CarouselTest, PriceLabelsHideOnceTheHorseIsOwnedAndInView) {
     prefs.setInt("horse_8", 1);
     enterMenu();
     openHorses();
-    EXPECT_TRUE(active(std::string(kHorses) + "/price1"));
+    EXPECT_TRUE(carousel().price1->activeSelf());
     prefs.setInt(PrefKeys::cam_pos, 2);
     frames(1);
-    EXPECT_FALSE(active(std::string(kHorses) + "/price1"));
+    EXPECT_FALSE(carousel().price1->activeSelf());
     // Owned but never in view: its label stays as the scene set it.
-    EXPECT_TRUE(active(std::string(kHorses) + "/price6"));
+    EXPECT_TRUE(carousel().price6->activeSelf());
+    // A label shows with its horse's picture only.
+    prefs.setInt(PrefKeys::cam_pos, 1);
+    frames(1);
+    EXPECT_TRUE(carousel().price->activeInHierarchy());
+    EXPECT_FALSE(carousel().price2->activeInHierarchy());
 }
 
 TEST_F(CarouselTest, TheViewGlidesATenthOfTheWayPerFrameAndStandsStillAtTimeScaleZero) {

@@ -98,11 +98,13 @@ GameObject& buildHorseFigure(Engine& e, GameObject& parent, const std::string& n
     GameObject& horse = e.createObject(name, &parent);
     horse.setPosition(feet);
     piece(e, "Body", horse, {0.0f, 1.45f, 0.0f}, makeBox({0.8f, 0.8f, 2.0f}), coat);
-    piece(e, "Neck", horse, {0.0f, 2.0f, 0.95f}, makeBox({0.45f, 0.9f, 0.45f}), coat)
-        .setLocalEulerAngles({-30.0f, 0.0f, 0.0f});
-    piece(e, "Head", horse, {0.0f, 2.45f, 1.35f}, makeBox({0.36f, 0.36f, 0.75f}), coat);
-    piece(e, "Mane", horse, {0.0f, 2.2f, 0.8f}, makeBox({0.12f, 0.8f, 0.3f}), hair)
-        .setLocalEulerAngles({-30.0f, 0.0f, 0.0f});
+    // The neck leans forward from the chest; the head hangs a little, nose down.
+    piece(e, "Neck", horse, {0.0f, 2.05f, 1.0f}, makeBox({0.42f, 0.95f, 0.45f}), coat)
+        .setLocalEulerAngles({30.0f, 0.0f, 0.0f});
+    piece(e, "Head", horse, {0.0f, 2.5f, 1.45f}, makeBox({0.34f, 0.36f, 0.75f}), coat)
+        .setLocalEulerAngles({25.0f, 0.0f, 0.0f});
+    piece(e, "Mane", horse, {0.0f, 2.12f, 0.82f}, makeBox({0.12f, 0.9f, 0.2f}), hair)
+        .setLocalEulerAngles({30.0f, 0.0f, 0.0f});
     piece(e, "Tail", horse, {0.0f, 1.35f, -1.1f}, makeBox({0.14f, 0.8f, 0.18f}), hair)
         .setLocalEulerAngles({20.0f, 0.0f, 0.0f});
     piece(e, "Saddle", horse, {0.0f, 1.9f, -0.05f}, makeBox({0.9f, 0.12f, 0.6f}), saddle);
@@ -115,10 +117,12 @@ GameObject& buildHorseFigure(Engine& e, GameObject& parent, const std::string& n
         }
     if (index == kHorseCount - 1) {
         const MaterialPtr feather = makeMaterial({0.95f, 0.95f, 1.0f});
-        piece(e, "WingLeft", horse, {-0.9f, 2.05f, 0.1f}, makeBox({1.2f, 0.08f, 0.9f}), feather)
-            .setLocalEulerAngles({0.0f, 0.0f, -25.0f});
-        piece(e, "WingRight", horse, {0.9f, 2.05f, 0.1f}, makeBox({1.2f, 0.08f, 0.9f}), feather)
-            .setLocalEulerAngles({0.0f, 0.0f, 25.0f});
+        // Raised over the back, so they show from the side.
+        const MeshPtr wing = makeBox({0.08f, 1.1f, 0.9f});
+        piece(e, "WingLeft", horse, {-0.5f, 2.5f, 0.05f}, wing, feather)
+            .setLocalEulerAngles({-15.0f, 0.0f, 20.0f});
+        piece(e, "WingRight", horse, {0.5f, 2.5f, 0.05f}, wing, feather)
+            .setLocalEulerAngles({-15.0f, 0.0f, -20.0f});
     }
     return horse;
 }

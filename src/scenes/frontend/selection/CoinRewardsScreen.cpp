@@ -56,7 +56,8 @@ GameObject& buildCoinRewardsPanel(const MenuAnchors& a) {
     GameObject& balance = node(e, "Balance", &shop, centered({270, 20}, {220, 60}));
     image(balance, colors::kBar, "rounded");
     label(e, "Caption", shop, centered({270, 80}, {220, 40}), "Your coins", 24.0f);
-    Text& shown = coinAmount(e, balance, "");
+    // Filled in by each grant.
+    Text& shown = coinAmount(e, balance, "-");
     button(e, "Back", shop, centered({0, -180}, {220, 56}), "Back", {call(*coins, "cancelinapp")},
            colors::kQuiet);
     shop.setActive(false);

@@ -24,11 +24,13 @@ GameObject& picture(Engine& e, GameObject& panel, int index) {
     return card;
 }
 
-// The price of a horse that is for sale; hidden once it is owned.
-GameObject& priceLabel(Engine& e, GameObject& panel, int index) {
+// The price of a horse that is for sale, under its picture, so it shows with
+// its horse; the carousel hides it once the horse is owned.
+GameObject& priceLabel(Engine& e, GameObject& picture, int index) {
     static const char* const kNames[] = {"",       "price",  "price1", "price2",
                                          "price3", "price4", "price5", "price6"};
-    GameObject& tag = node(e, kNames[index], &panel, centered({0, -222}, {240, 40}));
+    GameObject& tag =
+        node(e, kNames[index], &picture, {{0.5f, 0}, {0.5f, 0}, {-80, -50}, {100, -10}});
     coinAmount(e, tag, std::to_string(MoveAround::kHorsePrice[static_cast<std::size_t>(index)]));
     return tag;
 }
@@ -65,7 +67,7 @@ HorseScreen buildHorseSelection(const MenuAnchors& a) {
         card.setActive(i == 0);
         *m.horsePicture(i) = card.ref();
         if (i > 0)
-            *m.priceLabel(i) = priceLabel(e, panel, i).ref();
+            *m.priceLabel(i) = priceLabel(e, card, i).ref();
     }
 
     arrow(e, panel, "ArrowLeft", false, call(m, "CounterLeft"));
