@@ -7,7 +7,9 @@
 class LoadingSpinNew : public hr::Component {
     HR_COMPONENT(LoadingSpinNew)
 public:
-    static void describe(hr::TypeBuilder<LoadingSpinNew>&) {}
+    static void describe(hr::TypeBuilder<LoadingSpinNew>& t) {
+        t.field("rotationDirection", &LoadingSpinNew::rotationDirection);
+    }
 
     // Degrees per scaled second about the object's own x, y and z axes.
     hr::Vec3 rotationDirection{0.0f, 0.0f, 0.0f};
