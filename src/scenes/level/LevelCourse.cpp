@@ -31,6 +31,7 @@ constexpr float kCoinHeight = 1.25f;     // where the torso passes
 constexpr float kCoinRadius = 0.45f;
 constexpr float kCoinFlightSpeed = 18.0f;  // units per second toward the horse
 constexpr float kTriggerHeight = 3.0f;     // steps and the finish: the leaping torso too
+constexpr float kPostSpacing = 16.0f;
 
 std::string numbered(const char* stem, int n) {
     char buffer[32];
@@ -80,7 +81,7 @@ struct Kit {
     MeshPtr trunk = makeCylinder(0.25f, 2.4f, 8);
     MeshPtr crown = makeSphere(1.6f, 12, 8);
     MeshPtr rock = makeSphere(0.9f, 8, 6);
-    MeshPtr rail;
+    MeshPtr fencePost = makeBox({0.12f, 1.2f, 0.12f});
     MeshPtr banner = makeBox({kLaneWidth + 3.0f, 0.6f, 0.1f});
     MeshPtr pole = makeCylinder(0.12f, 3.6f, 8);
     MaterialPtr track;
@@ -99,8 +100,7 @@ struct Kit {
     MaterialPtr poleColour = makeMaterial({0.8f, 0.15f, 0.1f});
 
     explicit Kit(const LevelLayout& l) {
-        track = makeMaterial(l.ground * 0.6f + Vec3{0.3f, 0.22f, 0.12f} * 0.4f, Pattern::Noise,
-                             l.groundSecond * 0.6f + Vec3{0.25f, 0.18f, 0.1f} * 0.4f, 3.0f);
+        track = makeMaterial(l.track, Pattern::Noise, l.trackSecond, 3.0f);
         field = makeMaterial(l.ground, Pattern::Noise, l.groundSecond, 2.0f);
         hedge = makeMaterial(l.foliage, Pattern::Noise, l.foliage * 0.7f);
         grass = makeMaterial(l.foliage * 1.2f, Pattern::Stripes, l.foliage * 0.8f);
@@ -153,11 +153,22 @@ private:
               makePlane({layout_.width, length}, 4, length / 6.0f), kit_.track);
         piece(e_, "Field", g, {0.0f, -0.03f, mid},
               makePlane({kFieldWidth, length}, 4, length / 12.0f), kit_.field);
+        // Fences the horse slides along: two rails on posts to the eye, one
+        // solid wall to the horse.
         for (float side : {-1.0f, 1.0f}) {
-            GameObject& rail = e_.createObject(side < 0 ? "FenceLeft" : "FenceRight", &g);
-            rail.setLocalPosition({side * (0.5f * layout_.width - 0.3f), 0.6f, mid});
-            look(rail, makeBox({0.15f, 1.2f, length}), kit_.fence);
-            rail.addComponent<BoxCollider>()->size = {0.15f, 1.2f, length};
+            GameObject& fence = e_.createObject(side < 0 ? "FenceLeft" : "FenceRight", &g);
+            fence.setLocalPosition({side * (0.5f * layout_.width - 0.3f), 0.0f, mid});
+            auto* wall = fence.addComponent<BoxCollider>();
+            wall->size = {0.15f, 1.2f, length};
+            wall->center = {0.0f, 0.6f, 0.0f};
+            const MeshPtr rail = makeBox({0.08f, 0.08f, length});
+            for (float y : {0.55f, 1.05f})
+                piece(e_, "Rail", fence, {0.0f, y, 0.0f}, rail, kit_.fence);
+            const int posts = static_cast<int>(length / kPostSpacing);
+            for (int i = 0; i <= posts; ++i)
+                piece(e_, "FencePost", fence,
+                      {0.0f, 0.6f, -0.5f * length + kPostSpacing * static_cast<float>(i)},
+                      kit_.fencePost, kit_.fence);
         }
     }
 

@@ -75,6 +75,11 @@ public:
                 l.ground = {v[0], v[1], v[2]};
                 l.groundSecond = {v[3], v[4], v[5]};
             }
+        } else if (key == "track") {
+            if (numbers(w, 6, v)) {
+                l.track = {v[0], v[1], v[2]};
+                l.trackSecond = {v[3], v[4], v[5]};
+            }
         } else if (key == "foliage") {
             if (numbers(w, 3, v))
                 l.foliage = {v[0], v[1], v[2]};

@@ -59,6 +59,8 @@ struct LevelLayout {
     float fogEnd = 170.0f;
     Vec3 ground{0.3f, 0.55f, 0.2f};
     Vec3 groundSecond{0.25f, 0.45f, 0.15f};
+    Vec3 track{0.55f, 0.42f, 0.28f};  // the lane the horse rides
+    Vec3 trackSecond{0.45f, 0.34f, 0.22f};
     Vec3 foliage{0.15f, 0.45f, 0.15f};
     std::vector<Segment> segments;
 };
