@@ -17,10 +17,11 @@ using test::TempDir;
 using ::testing::HasSubstr;
 using ::testing::SizeIs;
 
+// Saved-progress errors only: the game may log errors of its own.
 std::vector<std::string> errorLines(Program& p) {
     std::vector<std::string> out;
     for (const LogLine& l : p.logRecord().lines())
-        if (l.level == LogLevel::Error)
+        if (l.level == LogLevel::Error && l.text.starts_with("Preferences"))
             out.push_back(l.text);
     return out;
 }
