@@ -11,9 +11,9 @@
 #include "level/LevelComplete.h"
 #include "level/RunHelpers.h"
 #include "level/Score.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "ride/CustomHorseController.h"
+#include "ride/UserInputs.h"
 
 namespace hr {
 
@@ -49,8 +49,7 @@ void Autopilot::describe(TypeBuilder<Autopilot>& t) {
         .field("laneX", &Autopilot::laneX)
         .field("steerAhead", &Autopilot::steerAhead)
         .field("steerGain", &Autopilot::steerGain)
-        .field("jumpLeadSeconds", &Autopilot::jumpLeadSeconds)
-        .field("jumpMargin", &Autopilot::jumpMargin)
+        .field("jumpDistance", &Autopilot::jumpDistance)
         .field("lookAhead", &Autopilot::lookAhead)
         .field("horseHalfWidth", &Autopilot::horseHalfWidth)
         .field("staminaLow", &Autopilot::staminaLow)
@@ -69,14 +68,7 @@ void Autopilot::start() {
 }
 
 void Autopilot::onDisable() {
-    Input* input = engine().services().input;
-    if (!input)
-        return;
-    input->setAxis("Vertical", 0.0f);
-    input->setAxis("Horizontal", 0.0f);
-    if (spaceHeld_)
-        input->keyEvent(Key::Space, false);
-    spaceHeld_ = false;
+    hands_.release(engine());
 }
 
 CustomHorseController* Autopilot::horse() const {
@@ -90,59 +82,59 @@ void Autopilot::update() {
         nextHazardScan_ = time().time + kHazardScanPeriod;
     }
     CustomHorseController* h = horse();
-    Input* input = engine().services().input;
     if (!h)
         return;
     narrate(*h);
-    if (input)
-        drive(*h, *input);
+    drive(*h);
 }
 
 // --- Driving ------------------------------------------------------------------
 
-void Autopilot::drive(CustomHorseController& h, Input& input) {
-    if (spaceHeld_) {
-        input.keyEvent(Key::Space, false);
-        spaceHeld_ = false;
-    }
+void Autopilot::drive(CustomHorseController& h) {
+    auto* driver = h.gameObject().getComponent<UserInputs>();
+    if (!driver)
+        return;
     if (gameOver) {
-        input.setAxis("Vertical", 0.0f);
-        input.setAxis("Horizontal", 0.0f);
+        hands_.release(engine());
         return;
     }
-    steer(h, input);
-    throttle(h, input);
-    if (!crashIntoHurdles)
-        jumpIfHurdleAhead(h, input);
+    Intent intent;
+    intent.turn = steering(h);
+    intent.throttle = throttle(h);
+    intent.jump = !crashIntoHurdles && jumpNow(h, PlayerHands::jumpLatencyFrames(*driver));
+    hands_.apply(engine(), *driver, intent);
 }
 
-void Autopilot::steer(const CustomHorseController& h, Input& input) {
+// Toward a point on the centre line a little ahead: the turn axis in -1 … 1.
+float Autopilot::steering(const CustomHorseController& h) const {
     const GameObject& body = h.gameObject();
     const Vec3 at = body.position();
     const Vec3 aim{laneX, at.y, at.z + steerAhead};
     const float error = deltaAngle(headingOf(body.forward()), headingOf(aim - at));
-    input.setAxis("Horizontal", std::clamp(error * steerGain, -1.0f, 1.0f));
+    return std::clamp(error * steerGain, -1.0f, 1.0f);
 }
 
 // Stamina spent to nothing leaves the throttle dead until it climbs back past
 // 2, so the autopilot lets it recover in good time.
-void Autopilot::throttle(const CustomHorseController& h, Input& input) {
+bool Autopilot::throttle(const CustomHorseController& h) {
     if (throttleOn_ && h.stamina < staminaLow)
         throttleOn_ = false;
     if (!throttleOn_ && h.stamina > staminaHigh)
         throttleOn_ = true;
-    input.setAxis("Vertical", throttleOn_ ? 1.0f : 0.0f);
+    return throttleOn_;
 }
 
-void Autopilot::jumpIfHurdleAhead(const CustomHorseController& h, Input& input) {
+// The leap covers the same ground at any speed, so it starts at a fixed
+// distance before the hurdle, plus what the horse covers while the request
+// is on its way.
+bool Autopilot::jumpNow(const CustomHorseController& h, int latencyFrames) {
     if (h.isJumping || !h.raceStarted)
-        return;
-    const float ahead = nearestHurdleAhead(h);
-    if (ahead > h.currentSpeed * jumpLeadSeconds + jumpMargin)
-        return;
-    input.keyEvent(Key::Space, true);
-    spaceHeld_ = true;
+        return false;
+    const float travel = h.currentSpeed * static_cast<float>(latencyFrames) * time().deltaTime;
+    if (nearestHurdleAhead(h) > jumpDistance + travel)
+        return false;
     ++jumps;
+    return true;
 }
 
 // Distance to the near face of the closest crash trigger in the horse's path;

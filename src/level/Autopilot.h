@@ -1,18 +1,20 @@
 // Rides the player's horse by itself, for demos, soak runs and benchmarks.
 //
-// It plays the game the way a player at the keyboard does and nothing more:
-// it holds the throttle axis, steers with the turn axis, taps the space bar to
-// jump and clicks the instructions panel's close button; the horse itself is
-// only looked at. It keeps to the course's centre line, jumps every hurdle it
-// sees ahead (or, asked to crash, rides into them), minds its stamina, and
-// writes a plain account of the run to the log: countdown, start, jumps,
-// crashes, respawns, coins, score and distance now and then, game over and
-// finish.
+// It plays the game the way a player does and nothing more: at the keyboard
+// it holds the throttle axis, steers with the turn axis and taps the space
+// bar to jump; on a phone it holds the on-screen throttle and turn controls
+// (or tilts) and swipes up to jump (PlayerHands); and it clicks the
+// instructions panel's close button. The horse itself is only looked at.
+// It keeps to the course's centre line, jumps every hurdle it sees ahead
+// (or, asked to crash, rides into them), minds its stamina, and writes a
+// plain account of the run to the log: countdown, start, crashes, respawns,
+// coins, score and distance now and then, game over and finish.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "level/PlayerHands.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -20,8 +22,6 @@
 class CustomHorseController;
 
 namespace hr {
-
-class Input;
 
 class Autopilot : public Component {
     HR_COMPONENT(Autopilot)
@@ -34,12 +34,15 @@ public:
     static constexpr const char* kLogPrefix = "Autopilot: ";
 
     bool crashIntoHurdles = false;
-    float laneX = 0.0f;             // the course's centre line, world x
-    float steerAhead = 25.0f;       // units ahead on the centre line it steers for
-    float steerGain = 0.08f;        // turn axis per degree of heading error
-    float jumpLeadSeconds = 0.25f;  // ahead of reaching a hurdle at the current speed
-    float jumpMargin = 1.5f;  // units added to the lead distance (the nose is ahead of the origin)
-    float lookAhead = 40.0f;  // units ahead in which hurdles are seen
+    float laneX = 0.0f;        // the course's centre line, world x
+    float steerAhead = 25.0f;  // units ahead on the centre line it steers for
+    float steerGain = 0.08f;   // turn axis per degree of heading error
+    // Units from the horse to a hurdle's near face at which the leap starts:
+    // the torso is clear of a hurdle's crash volume from about 1.4 to 8 units
+    // into the leap (whatever the speed) and is 1.6 units long, so anywhere
+    // from 2.2 to 6.8 clears it; the middle leaves room either way.
+    float jumpDistance = 4.5f;
+    float lookAhead = 40.0f;      // units ahead in which hurdles are seen
     float horseHalfWidth = 0.8f;  // how wide the horse passes, units
     float staminaLow = 15.0f;     // throttle off below this …
     float staminaHigh = 50.0f;    // … and on again above this
@@ -75,10 +78,10 @@ private:
     };
 
     CustomHorseController* horse() const;
-    void drive(CustomHorseController& horse, Input& input);
-    void steer(const CustomHorseController& horse, Input& input);
-    void throttle(const CustomHorseController& horse, Input& input);
-    void jumpIfHurdleAhead(const CustomHorseController& horse, Input& input);
+    void drive(CustomHorseController& horse);
+    float steering(const CustomHorseController& horse) const;
+    bool throttle(const CustomHorseController& horse);
+    bool jumpNow(const CustomHorseController& horse, int latencyFrames);
     float nearestHurdleAhead(const CustomHorseController& horse);
     void refreshMarkers();
     void watchFinishes(const CustomHorseController& horse);
@@ -95,7 +98,7 @@ private:
     std::vector<Marker> finishes_;
     double nextHazardScan_ = 0.0;
     double nextReport_ = 0.0;
-    bool spaceHeld_ = false;
+    PlayerHands hands_;
     bool throttleOn_ = true;
     Seen seen_;
 };

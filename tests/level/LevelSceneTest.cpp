@@ -126,6 +126,29 @@ TEST_F(LevelScene, TheAutopilotRidesToTheFinishClearingWhatItPasses) {
         EXPECT_TRUE(logged(line)) << line;
 }
 
+// On a phone the autopilot holds the on-screen controls, or tilts, and
+// swipes up over the swipe area to jump.
+TEST_F(LevelScene, TheAutopilotRidesAPhoneByButtonsAndByTilt) {
+    for (int tilt : {0, 1}) {
+        engine.app().isMobile = true;
+        prefs.setInt("Accelerometer", tilt);
+        autoplay("on");
+        start();
+        // Only the held throttle gets past the minimum speed this soon.
+        EXPECT_TRUE(until(15.0,
+                          [&] {
+                              return CustomHorseController::HorseController &&
+                                     CustomHorseController::HorseController->currentSpeed > 9.0f;
+                          }))
+            << "tilt " << tilt;
+        ASSERT_TRUE(until(120.0, [&] { return pilot()->finishes > 0; })) << "tilt " << tilt;
+        EXPECT_EQ(pilot()->crashes, 0) << "tilt " << tilt;
+        EXPECT_GE(pilot()->jumps, 8) << "tilt " << tilt;
+        EXPECT_NEAR(CustomHorseController::HorseController->gameObject().position().x, 0.0f, 2.0f)
+            << "tilt " << tilt << ": on the centre line";
+    }
+}
+
 TEST_F(LevelScene, AskedToCrashTheAutopilotSpendsBothChancesThenSeesTheGameOver) {
     autoplay("crash");
     start();
