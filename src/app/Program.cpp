@@ -38,7 +38,7 @@ std::filesystem::path Program::defaultDataDir() {
     return std::filesystem::current_path() / ".horse-ride";
 }
 
-bool Program::init(std::string& error) {
+bool Program::init(std::string& error, bool openProgress) {
     if (!options_.settingsFile.empty() &&
         !loadSettingsFile(options_.settingsFile, settings_, error))
         return false;
@@ -54,11 +54,6 @@ bool Program::init(std::string& error) {
     if (std::FILE* f = std::fopen((dataDir_ / "horse-ride.log").c_str(), "w")) {
         fileSink_ = std::make_unique<StreamSink>(f, true);
         engine_->log().addSink(fileSink_.get());
-    }
-    if (options_.memoryPrefs) {
-        prefs_ = std::make_unique<MemoryPrefStore>();
-    } else {
-        prefs_ = std::make_unique<FilePrefStore>(dataDir_ / "prefs.json", &engine_->log());
     }
 
     AppInfo& app = engine_->app();
@@ -80,6 +75,8 @@ bool Program::init(std::string& error) {
         return false;
     wireServices();
     registerScenes(*engine_);
+    if (openProgress)
+        openSavedProgress();
     return true;
 }
 
@@ -159,7 +156,6 @@ bool Program::makeStandIns(std::string& error) {
 
 void Program::wireServices() {
     Services& s = engine_->services();
-    s.prefs = prefs_.get();
     s.input = &input_;
     s.physics = physics_.get();
     s.audio = &audio_;
@@ -172,7 +168,19 @@ void Program::wireServices() {
     s.http = http_.get();
 }
 
+void Program::openSavedProgress(bool inMemory) {
+    if (prefs_)
+        return;
+    if (inMemory || options_.memoryPrefs) {
+        prefs_ = std::make_unique<MemoryPrefStore>();
+    } else {
+        prefs_ = std::make_unique<FilePrefStore>(dataDir_ / "prefs.json", &engine_->log());
+    }
+    engine_->services().prefs = prefs_.get();
+}
+
 bool Program::startFirstScene(std::string& error) {
+    openSavedProgress();
     if (!engine_->loadSceneNow(options_.scene)) {
         error = "there is no scene " + std::to_string(options_.scene);
         return false;

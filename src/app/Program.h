@@ -38,8 +38,13 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Reads settings and opens the saved progress; false with a message on bad input.
-    bool init(std::string& error);
+    // Reads the settings and makes the outside pieces; false with a message on
+    // bad input. Opens the saved progress too, unless the caller will, once it
+    // has checked the rest of its input (see openSavedProgress).
+    bool init(std::string& error, bool openProgress = true);
+    // Opens the saved progress (after the command line and the scenario were
+    // found sound, so bad input never touches it); inMemory keeps it off disk.
+    void openSavedProgress(bool inMemory = false);
     // Builds the first scene (--scene, default 0).
     bool startFirstScene(std::string& error);
 

@@ -22,6 +22,7 @@ int runHeadless(hr::Program& program, const hr::Options& o) {
     for (const auto& [verb, _] : program.commands()) verbs.push_back(verb);
     if (!o.scenario.empty() && !hr::loadScenario(o.scenario, scenario, error, verbs))
         return fail(error);
+    program.openSavedProgress();
     hr::ScenarioRunner runner(program, scenario);
     if (!runner.runSetup(error))
         return fail(error);
@@ -53,12 +54,15 @@ int main(int argc, char** argv) {
         return exitCode;
     hr::Program program(*options);
     std::string error;
-    if (!program.init(error))
+    if (!program.init(error, false))
         return fail(error);
 
     if (options->listScene) {
         if (!program.engine().hasScene(*options->listScene))
             return fail("there is no scene " + std::to_string(*options->listScene));
+        // Listing builds the scene, whose start-up may write progress: keep the saved one out of
+        // it.
+        program.openSavedProgress(true);
         program.engine().loadSceneNow(*options->listScene);
         std::cout << hr::listScene(program.engine());
         return 0;
