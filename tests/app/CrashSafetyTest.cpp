@@ -104,8 +104,8 @@ TEST(CrashSafety, KilledWhileSavingTheFileIsAlwaysWholeAndHoldsGivenValues) {
     EXPECT_THAT(bad, ::testing::IsEmpty());
     RecordProperty("final_counter", last);
     RecordProperty("kills_after_progress", advanced);
-    // Half-written temporaries of killed saves; harmless, but they stay.
-    RecordProperty("left_temporaries", temporaries);
+    // Each reopen clears the half-written temporaries of killed saves.
+    EXPECT_EQ(temporaries, 0);
     // The children got real work done, or this proved nothing.
     EXPECT_GT(last, 30);
     EXPECT_GT(advanced, 10);

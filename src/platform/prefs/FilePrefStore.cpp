@@ -24,6 +24,7 @@ void logInfo(Log* log, const std::string& text) {
 
 FilePrefStore::FilePrefStore(std::filesystem::path file, Log* log, Options options)
     : file_(std::move(file)), log_(log), options_(options) {
+    removeStaleTemporaries();
     load();
     writer_ = std::thread([this] {
         writerLoop();
@@ -35,6 +36,19 @@ FilePrefStore::FilePrefStore(std::filesystem::path file, Log* log, Options optio
 
 FilePrefStore::~FilePrefStore() {
     close();
+}
+
+// A save cut short (the process killed between writing the temporary file
+// and renaming it) leaves its temporary behind; the real file is intact, so
+// the leftovers only take space. Our writer is not running yet.
+void FilePrefStore::removeStaleTemporaries() {
+    std::error_code ec;
+    const std::string prefix = file_.filename().string() + ".tmp-";
+    for (const auto& entry : std::filesystem::directory_iterator(file_.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(ec))
+            std::filesystem::remove(entry.path(), ec);
+    }
 }
 
 void FilePrefStore::load() {

@@ -74,6 +74,7 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    void removeStaleTemporaries();
     void load();
     void noteChange();
     void writerLoop();
