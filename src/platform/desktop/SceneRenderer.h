@@ -4,11 +4,14 @@
 //
 // Design: each frame gathers the visible renderers into a reused list,
 // culls them against the view frustum by bounding sphere, sorts them by
-// material and mesh, and draws each run of equal (material, mesh) as one
-// instanced call with the world matrices streamed in a single buffer. Meshes
-// are uploaded once and found again by address; the cache holds a weak
-// reference so that a freed mesh whose address is reused is never mistaken
-// for the new one. Nothing is allocated per frame once the lists have grown.
+// pattern (one shader each), material and mesh, and draws each run of equal
+// (material, mesh) as one instanced call with the world matrices streamed in
+// a single buffer; a large mesh drawn once is culled cluster by cluster
+// (MeshClusters.h). The sky goes last, at the far plane, so only the pixels
+// nothing else covers pay for it. Meshes are uploaded once and found again by
+// address; the cache holds a weak reference so that a freed mesh whose
+// address is reused is never mistaken for the new one. Nothing is allocated
+// per frame once the lists have grown.
 //
 // Needs a current OpenGL 3.3 core context for its whole life.
 #pragma once

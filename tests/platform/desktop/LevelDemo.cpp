@@ -4,7 +4,7 @@
 // sky and a heads-up display whose texts change every frame.
 //
 //   desktop_level_demo [--seconds S] [--size WxH] [--cell UNITS] [--screenshot FILE]
-//                      [--offscreen N]
+//                      [--offscreen N] [--no-ui]
 //
 // Run it in a window (or under xvfb-run); it prints the frame report. With
 // --offscreen N it draws N frames through EGL instead and reports the time of
@@ -81,7 +81,7 @@ GameObject& addUi(Engine& e, GameObject& parent, Vec2 anchor, Vec2 offMin, Vec2 
     return o;
 }
 
-int buildLevel(Engine& e, float seconds, float cell) {
+int buildLevel(Engine& e, float seconds, float cell, bool ui) {
     int renderers = 0;
     auto* look = e.createObject("RenderSettings").addComponent<RenderSettings>();
     look->fog = true;
@@ -172,6 +172,7 @@ int buildLevel(Engine& e, float seconds, float cell) {
 
     GameObject& canvas = e.createObject("Canvas");
     canvas.addComponent<Canvas>();
+    canvas.setActive(ui);
     auto* score = addUi(e, canvas, {0, 1}, {20, -70}, {420, -20}).addComponent<Text>();
     score->fontSize = 36.0f;
     score->align = Text::Align::Left;
@@ -238,7 +239,11 @@ int main(int argc, char** argv) {
     Engine engine;
     Input input;
     engine.services().input = &input;
-    int renderers = buildLevel(engine, seconds, cell);
+    bool ui = true;
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--no-ui"))
+            ui = false;
+    int renderers = buildLevel(engine, seconds, cell, ui);
     std::printf("level demo: %d mesh renderers\n", renderers);
     std::string error;
     if (offscreenFrames > 0) {
