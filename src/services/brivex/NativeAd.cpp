@@ -42,16 +42,13 @@ void NativeAd::describe(hr::TypeBuilder<NativeAd>& t) {
 }
 
 void NativeAd::awake() {
-    icon = hr::Ref<hr::Image>();
-    if (auto* image = getComponent<hr::Image>())
-        icon = image->ref<hr::Image>();
+    icon = ownImage();
     if (publisherID.empty())
         publisherID = setting(SettingKeys::publisherId);
 }
 
 void NativeAd::onEnable() {
-    if (auto* image = getComponent<hr::Image>())
-        icon = image->ref<hr::Image>();
+    icon = ownImage();
     startCoroutine(FetechAd());
 }
 
@@ -200,6 +197,11 @@ void NativeAd::openClickUrl() {
     }
     if (hr::android::LinkOpener* links = engine().services().links)
         links->open(clickURL);
+}
+
+hr::Ref<hr::Image> NativeAd::ownImage() {
+    hr::Image* image = getComponent<hr::Image>();
+    return image ? image->ref<hr::Image>() : hr::Ref<hr::Image>();
 }
 
 void NativeAd::setIconEnabled(bool enabled) {

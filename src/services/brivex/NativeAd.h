@@ -84,6 +84,7 @@ private:
     hr::HttpRequestOptions statisticsRequest(const char* action) const;
     void show(const hr::RgbaImage& image);
     void openClickUrl();
+    hr::Ref<hr::Image> ownImage();
     void setIconEnabled(bool enabled);
     bool iconEnabled() const;
     void logError(const std::string& text) const;
