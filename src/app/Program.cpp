@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "app/SettingsFile.h"
@@ -131,6 +132,10 @@ bool Program::makeStandIns(std::string& error) {
         e.mainThread(), e.log(), dataDir_ / "leaderboard.json",
         [&e] { return e.app().networkReachable; }, gc);
     bridge_ = std::make_unique<android::StandInJavaBridge>(e.log());
+    bridge_->setActivityObserver([this](const android::StartedActivity& a) {
+        if (a.chooserTitle)
+            pendingShare_ = a;
+    });
     // Headless runs record links; only a player's window opens them for real.
     if (options_.headless) {
         links_ = std::make_unique<android::HeadlessLinkOpener>(e.log());
@@ -190,8 +195,12 @@ bool Program::startFirstScene(std::string& error) {
 
 void Program::frame() {
     float dt = static_cast<float>(frameSeconds());
+    auto began = std::chrono::steady_clock::now();
     input_.beginFrame(dt);
     engine_->tick(dt);
+    if (afterFrame_)
+        afterFrame_(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
 }
 
 void Program::shutdown() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,12 @@ public:
     // Builds the first scene (--scene, default 0).
     bool startFirstScene(std::string& error);
 
-    // Headless: one frame of 1/fps real seconds.
+    // Headless: one frame of 1/fps real seconds. The hook, if set, hears how
+    // long the frame took to compute (wall-clock seconds).
     void frame();
+    void setAfterFrame(std::function<void(double computeSeconds)> hook) {
+        afterFrame_ = std::move(hook);
+    }
     double frameSeconds() const { return 1.0 / options_.fps; }
     // Orderly quit: application-quit and destroy callbacks, then the store is saved.
     void shutdown();
@@ -63,6 +68,9 @@ public:
     games::GamesStandIn* gamesStandIn() { return games_.get(); }
     android::StandInJavaBridge* javaBridge() { return bridge_.get(); }
     android::CheckedLinkOpener* links() { return links_.get(); }
+    // The last share chooser the game started, until its dialog is closed.
+    const std::optional<android::StartedActivity>& pendingShare() const { return pendingShare_; }
+    void clearPendingShare() { pendingShare_.reset(); }
     const Options& options() const { return options_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     const std::map<std::string, Command>& commands() const { return commands_; }
@@ -93,6 +101,8 @@ private:
     std::unique_ptr<android::StandInJavaBridge> bridge_;
     std::unique_ptr<android::CheckedLinkOpener> links_;
     std::unique_ptr<HttpClient> http_;
+    std::optional<android::StartedActivity> pendingShare_;
+    std::function<void(double)> afterFrame_;
     std::map<std::string, Command> commands_;
     std::vector<std::function<void()>> teardown_;
     bool shutDown_ = false;

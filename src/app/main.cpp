@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/Desktop.h"
 #include "app/Options.h"
 #include "app/Program.h"
 #include "app/Scenario.h"
 #include "app/StateDump.h"
+#include "platform/desktop/FrameStats.h"
+#include "platform/desktop/Offscreen.h"
 
 namespace {
 
@@ -23,6 +26,21 @@ int runHeadless(hr::Program& program, const hr::Options& o) {
     if (!o.scenario.empty() && !hr::loadScenario(o.scenario, scenario, error, verbs))
         return fail(error);
     program.openSavedProgress();
+    hr::FrameStats stats;
+    bool shotTaken = o.screenshot.empty();
+    program.setAfterFrame([&](double seconds) {
+        stats.record(seconds);
+        if (shotTaken || program.engine().time().realtimeSinceStartup + 1e-9 < o.screenshotAt)
+            return;
+        shotTaken = true;
+        std::string why;
+        hr::OverlayModel overlays;
+        hr::fillOverlays(program, overlays);
+        if (!hr::renderOffscreen(program.engine(), o.width, o.height, o.screenshot, why, &overlays))
+            std::fprintf(stderr, "horse-ride: screenshot: %s\n", why.c_str());
+        else
+            std::fprintf(stderr, "horse-ride: saved %s\n", o.screenshot.c_str());
+    });
     hr::ScenarioRunner runner(program, scenario);
     if (!runner.runSetup(error))
         return fail(error);
@@ -39,9 +57,13 @@ int runHeadless(hr::Program& program, const hr::Options& o) {
             o.frames ? *o.frames : static_cast<long>((o.seconds ? *o.seconds : 10.0) * o.fps + 0.5);
         for (long i = 0; i < frames && !program.engine().hasQuit(); ++i) program.frame();
     }
+    if (o.frameReport)
+        std::cout << hr::formatFrameReport(stats.summary(), 0.0) << "\n";
     if (o.dumpState)
         std::cout << hr::dumpState(program) << "\n";
     program.shutdown();
+    if (!shotTaken)
+        std::fprintf(stderr, "horse-ride: the run ended before --at %g\n", o.screenshotAt);
     return status;
 }
 
@@ -68,8 +90,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options->headless) {
-        std::fprintf(stderr, "horse-ride: this build has no window yet; run with --headless\n");
-        return 3;
+        if (!options->scenario.empty())
+            return fail("--scenario runs headless: add --headless");
+        program.openSavedProgress();
+        return hr::runWindowed(program);
     }
     return runHeadless(program, *options);
 }

@@ -1,0 +1,21 @@
+// The program's side of the window: the stand-ins' screens as overlays, the
+// escape key, pausing on focus loss, and screenshots of headless runs.
+#pragma once
+
+#include <string>
+
+#include "platform/desktop/OverlayModel.h"
+
+namespace hr {
+
+class Program;
+
+// Runs the game in a window until it quits. Returns 3 when no window could
+// be opened (the reason is printed), so ./play can fall back to the demo.
+int runWindowed(Program& program);
+
+// Fills the overlays from the stand-ins: a test ad on screen, the
+// leaderboard screen, the share dialog.
+void fillOverlays(Program& program, OverlayModel& model);
+
+}  // namespace hr
