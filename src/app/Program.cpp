@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/SettingsFile.h"
@@ -12,6 +14,30 @@
 #include "scenes/Scenes.h"
 
 namespace hr {
+
+namespace {
+
+// The machine's id, salted with the game's name and hashed (FNV-1a, 64 bits),
+// so the id sent out is stable for this installation and names nothing else.
+std::string installationId(const std::filesystem::path& dataDir) {
+    std::string seed = dataDir.string();
+    if (std::FILE* f = std::fopen("/etc/machine-id", "r")) {
+        char buf[64] = {};
+        if (std::fgets(buf, sizeof buf, f))
+            seed = buf;
+        std::fclose(f);
+    }
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : "horse-ride:" + seed) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
+}  // namespace
 
 Program::Program(Options options) : options_(std::move(options)) {
     physics_ = std::make_unique<PhysicsWorld>();
@@ -61,6 +87,7 @@ bool Program::init(std::string& error, bool openProgress) {
     app.versionName = settings_.getString("app.version_name");
     app.packageId = settings_.getString("app.package_id");
     app.isMobile = options_.mobile;
+    app.deviceId = installationId(dataDir_);
     app.screenWidth = options_.width;
     app.screenHeight = options_.height;
     if (!options_.autoplay.empty()) {

@@ -47,6 +47,8 @@ void defineDefaultSettings(Settings& s) {
     s.define("services.version_base_url", std::string(), "Base link of the version service");
     s.define("services.house_ads_base_url", std::string(), "Base link of the house-ad service");
     s.define("services.publisher_id", std::string(), "House-ad publisher id");
+    s.define("services.device_id", std::string(),
+             "Device id sent to the house-ad service (empty: derived from the machine)");
 
     // How the local ad networks and games service behave (scenarios change them with
     // `ads`/`games`).

@@ -10,6 +10,9 @@ struct AppInfo {
     std::string packageId = "com.example.horseride";
     bool networkReachable = true;
     bool hasFocus = true;
+    // A stable id of this installation for the house-ad service: derived from
+    // the machine id with the game's own salt, so it names no machine outside the game.
+    std::string deviceId;
     bool isEditor = false;   // the development-editor flag; never true in the shipped program
     bool isMobile = false;   // the phone control scheme was asked for (--mobile)
     int screenWidth = 1280;  // pixels of the window (headless: --size)

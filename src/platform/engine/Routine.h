@@ -107,7 +107,12 @@ struct NextFrame {
 };
 struct WaitFor {
     std::shared_ptr<const AsyncOperation> operation;
-    detail::WaitAwaiter operator co_await() const {
+    // GCC 12 destroys the temporary of `co_await WaitFor{op}` twice; moving the
+    // pointer out leaves that second destruction nothing to release.
+    detail::WaitAwaiter operator co_await() && {
+        return {WaitState{WaitKind::Operation, 0.0, std::move(operation)}};
+    }
+    detail::WaitAwaiter operator co_await() const& {
         return {WaitState{WaitKind::Operation, 0.0, operation}};
     }
 };

@@ -157,10 +157,16 @@ std::string NativeAd::setting(const char* key) const {
     return settings ? settings->getString(key) : std::string();
 }
 
+// The deployment may fix the id; otherwise the installation's own.
+std::string NativeAd::deviceId() const {
+    std::string fixed = setting(SettingKeys::deviceId);
+    return fixed.empty() ? engine().app().deviceId : fixed;
+}
+
 hr::HttpRequestOptions NativeAd::fetchRequest() const {
     return {.url = setting(SettingKeys::baseUrl) + kFetchPath,
             .headers = {{"publisherID", publisherID},
-                        {"deviceId", setting(SettingKeys::deviceId)},
+                        {"deviceId", deviceId()},
                         {"creative", "native"},
                         {"placementID", placementValue(placementID)},
                         {"appPackage", engine().app().packageId}}};
@@ -171,7 +177,7 @@ hr::HttpRequestOptions NativeAd::fetchRequest() const {
 hr::HttpRequestOptions NativeAd::statisticsRequest(const char* action) const {
     return {.url = setting(SettingKeys::baseUrl) + kStatisticsPath,
             .headers = {{"publisherID", publisherID},
-                        {"deviceId", setting(SettingKeys::deviceId)},
+                        {"deviceId", deviceId()},
                         {"action", action},
                         {"proCode", proCode},
                         {"appPackage", engine().app().packageId}}};

@@ -80,6 +80,7 @@ private:
     bool ready();
     hr::HttpClient* http() const;
     std::string setting(const char* key) const;
+    std::string deviceId() const;
     hr::HttpRequestOptions fetchRequest() const;
     hr::HttpRequestOptions statisticsRequest(const char* action) const;
     void show(const hr::RgbaImage& image);
