@@ -106,6 +106,8 @@ Brivex::NativeAd& attachNativeAd(GameObject& slot, Brivex::PlacementID placement
     if (!slot.getComponent<Image>())
         image(slot, Color{}, "");
     auto* ad = slot.addComponent<Brivex::NativeAd>(placement);
+    // Set here too, so the reference is there while the widget's panel is hidden.
+    ad->icon = slot.getComponent<Image>()->ref<Image>();
     if (!slot.getComponent<Button>())
         slot.addComponent<Button>();
     slot.getComponent<Button>()->onClick.push_back(

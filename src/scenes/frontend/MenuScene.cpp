@@ -16,6 +16,7 @@
 #include "scenes/frontend/Backdrop.h"
 #include "scenes/frontend/MenuUi.h"
 #include "scenes/frontend/SelectionPanels.h"
+#include "services/ServiceWidgets.h"
 
 namespace hr::frontend {
 
@@ -136,7 +137,8 @@ void buildMainMenu(Menu& m) {
     s.SoundOf = mute.gameObject().ref();
     s.SoundON = unmute.gameObject().ref();
 
-    node(m.e, "NativeAd", &panel, {{1, 0.5f}, {1, 0.5f}, {-340, -90}, {-20, 90}});
+    attachNativeAd(node(m.e, "NativeAd", &panel, {{1, 0.5f}, {1, 0.5f}, {-340, -90}, {-20, 90}}),
+                   Brivex::PlacementID::MainMenu);
     m.mainMenuPanel = &panel;
     m.mainMenu = &content;
     s.MainMenuPannel = panel.ref();
@@ -234,7 +236,8 @@ void buildQuitDialog(Menu& m) {
     GameObject& card = dialog(m.e, "QuitDialog", *m.dialogs, {640, 460});
     label(m.e, "Question", card, {{0, 1}, {1, 1}, {0, -90}, {0, -20}},
           "Do you really want to quit?", 34.0f);
-    node(m.e, "NativeAd", &card, centered({0, 30}, {420, 180}));
+    attachNativeAd(node(m.e, "NativeAd", &card, centered({0, 30}, {420, 180})),
+                   Brivex::PlacementID::Exit);
     button(m.e, "Yes", card, centered({-130, -170}, {220, 56}), "Yes", {call(*m.script, "YesQuit")},
            colors::kQuiet);
     button(m.e, "No", card, centered({130, -170}, {220, 56}), "No", {call(*m.script, "NoQuit")});
@@ -350,6 +353,7 @@ void buildVersionUpdateSlot(Menu& m) {
     button(m.e, "Yes", card, centered({130, -90}, {220, 56}), "Update", {});
     button(m.e, "Later", card, centered({-130, -90}, {220, 56}), "Later", {}, colors::kQuiet);
     card.parent()->setActive(false);
+    attachUpdateNotice(m.e, *m.dialogs, *card.parent());
 }
 
 #ifndef HR_HAVE_FRONTEND_SELECTION

@@ -8,6 +8,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
 #include "platform/ui/Ui.h"
+#include "services/ServiceWidgets.h"
+#include "services/brivex/NativeAd.h"
 
 namespace hr::levelscene {
 
@@ -104,6 +106,16 @@ void buildCounters(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen&
     s.chances = row(e, canvas, "ChancesText", "Chances", topRight(-480, -180, 360, 40), 28.0f);
 }
 
+// The maker's own ad, beside a panel's card; idle where no service is set.
+void placeHouseAd(Engine& e, GameObject& box, Brivex::PlacementID placement) {
+    Brivex::NativeAd& ad = buildNativeAdWidget(e, box, placement);
+    if (auto* rect = ad.gameObject().getComponent<UiRect>()) {
+        rect->anchorMin = rect->anchorMax = {1.0f, 0.5f};
+        rect->offsetMin = {20.0f, -90.0f};
+        rect->offsetMax = {440.0f, 90.0f};
+    }
+}
+
 void buildPause(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
     s.pausePanel = card(e, "PausePanel", canvas, "Paused", 440);
     GameObject& box = cardBox(s.pausePanel);
@@ -166,6 +178,7 @@ void buildLevelComplete(Engine& e, GameObject& canvas, Level_Manager& m, LevelSc
     s.completeScore = row(e, box, "LevelCompleteScore", "Score", centred(-250, 30, 500, 44), 30.0f);
     button(e, "RestartButton", box, centred(-260, -100, 240, 56), "Restart", m, "Reload_level");
     button(e, "HomeButton", box, centred(20, -100, 240, 56), "Home", m, "Home");
+    placeHouseAd(e, box, Brivex::PlacementID::LevelFinish);
 }
 
 }  // namespace
