@@ -1,6 +1,7 @@
 #include "app/Scenario.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,8 @@ std::string checkStep(const std::vector<std::string>& w, const std::vector<std::
         return want(n == 2 || n == 3, "call Type.handler [ARG]");
     if (v == "quit")
         return want(n == 1, "quit");
+    if (v == "say")
+        return want(n == 2, "say \"TEXT\"");
     if (v == "expect") {
         if (n < 2)
             return "usage: expect scene|active|inactive|text|value|pref|log|timescale …";
@@ -297,6 +300,9 @@ bool ScenarioRunner::runStep(const ScenarioStep& step, std::string& error) {
     } else if (v == "quit") {
         engine.quit();
         runFrames(1);
+    } else if (v == "say") {
+        std::fprintf(stdout, "%s\n", w[1].c_str());
+        std::fflush(stdout);
     } else if (v == "expect") {
         return expect(step, error);
     } else {
