@@ -77,6 +77,9 @@ float chevron(vec2 p, float r) {
 void main() {
 #if SHAPE == 1
     fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+#elif SHAPE == 13
+    // Picture rows are stored top first; the quad's v grows upward.
+    fragColor = vColor * texture(uAtlas, vec2(vUv.x, 1.0 - vUv.y));
 #else
     vec2 size = vParams.yz;
     vec2 q = (vUv - 0.5) * size;  // pixels from the centre, y up
@@ -173,6 +176,9 @@ Color lookTint(Color c, ControlLook look) {
 
 UiRenderer::~UiRenderer() {
     for (auto& [atlas, texture] : atlases_) glDeleteTextures(1, &texture);
+    for (auto& [picture, entry] : pictures_)
+        if (entry.texture)
+            glDeleteTextures(1, &entry.texture);
     if (white_)
         glDeleteTextures(1, &white_);
     if (vbo_)
@@ -230,6 +236,7 @@ bool UiRenderer::init(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     return true;
 }
 
@@ -249,11 +256,50 @@ GLuint UiRenderer::atlasTexture(const FontAtlas& atlas) {
     return texture;
 }
 
-void UiRenderer::quad(const Vec4& rect, Color c, Shape shape, float radius, float fill) {
+GLuint UiRenderer::pictureTexture(const std::shared_ptr<const Picture>& picture) {
+    PictureTexture& entry = pictures_[picture.get()];
+    if (!entry.picture.expired())
+        return entry.texture;
+    entry.picture = picture;
+    if (!picture->valid() || picture->width > maxTextureSize_ ||
+        picture->height > maxTextureSize_) {
+        if (entry.texture)
+            glDeleteTextures(1, &entry.texture);
+        return entry.texture = 0;
+    }
+    if (!entry.texture)
+        glGenTextures(1, &entry.texture);
+    glBindTexture(GL_TEXTURE_2D, entry.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, picture->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return entry.texture;
+}
+
+// Run-time pictures come and go (one per shown ad): without this their
+// textures would pile up for the life of the window.
+void UiRenderer::dropUnheldPictures() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (!it->second.picture.expired()) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture)
+            glDeleteTextures(1, &it->second.texture);
+        it = pictures_.erase(it);
+    }
+}
+
+void UiRenderer::quad(const Vec4& rect, Color c, Shape shape, float radius, float fill,
+                      GLuint texture) {
     fill = clamp01(fill);
     if (rect.z <= 0.0f || rect.w <= 0.0f || fill <= 0.0f || c.a <= 0.0f)
         return;
-    Batch& batch = batchFor(shape, 0);
+    Batch& batch = batchFor(shape, texture);
     const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.z * fill, y1 = rect.y + rect.w;
     const auto s = static_cast<float>(shape);
     auto v = [&](float x, float y, float u, float t) {
@@ -324,6 +370,7 @@ void UiRenderer::flush(const CanvasLayout& layout) {
 
 void UiRenderer::drawUi(const UiTree& tree, const CanvasLayout& layout, Font& font,
                         const PointerRouter* looks) {
+    dropUnheldPictures();
     for (const UiElement& e : tree.elements()) {
         Vec4 rect = layout.toWindow(e.rect);
         if (e.image) {
@@ -335,8 +382,13 @@ void UiRenderer::drawUi(const UiTree& tree, const CanvasLayout& layout, Font& fo
                 c = lookTint(c, looks                           ? looks->lookOf(*control)
                                 : controlInteractable(*control) ? ControlLook::Normal
                                                                 : ControlLook::Disabled);
-            SpriteLook look = spriteLook(e.image->sprite);
-            quad(rect, c, look.shape, look.cornerRadius * layout.scale, e.image->fillAmount);
+            const GLuint picture = e.image->picture ? pictureTexture(e.image->picture) : 0;
+            if (picture) {
+                quad(rect, c, Shape::Picture, 0.0f, e.image->fillAmount, picture);
+            } else {
+                SpriteLook look = spriteLook(e.image->sprite);
+                quad(rect, c, look.shape, look.cornerRadius * layout.scale, e.image->fillAmount);
+            }
         }
         if (e.text)
             text(font, e.text->text, e.text->fontSize * layout.scale, rect, e.text->align,

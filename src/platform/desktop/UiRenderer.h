@@ -12,12 +12,15 @@
 //   "rounded" "panel" "button" a rectangle with rounded corners
 //   "circle" "dot"  "coin"  "star"  "check"  "cross"
 //   "arrow_left" "arrow_right" "arrow_up" "arrow_down"  "pause" "play"
+// An Image with a run-time picture draws that instead, from a texture made
+// once per picture and deleted once nobody holds the picture any more.
 //
 // Needs a current OpenGL 3.3 core context for its whole life.
 #pragma once
 
 #include <epoxy/gl.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,6 +50,7 @@ enum class Shape : int {
     ArrowDown = 10,
     Pause = 11,
     Play = 12,
+    Picture = 13,  // a run-time picture's texture, tinted
 };
 
 struct SpriteLook {
@@ -80,7 +84,7 @@ private:
     };
     struct Batch {
         Shape shape;
-        GLuint texture;  // the glyph atlas; 0 for shapes
+        GLuint texture;  // the glyph atlas or the picture; 0 for shapes
         GLsizei first, count;
     };
     // One program per shape; see the note at the fragment shader.
@@ -89,9 +93,10 @@ private:
         GLint viewport = -1;
         bool failed = false;
     };
-    static constexpr int kShapes = static_cast<int>(Shape::Play) + 1;
+    static constexpr int kShapes = static_cast<int>(Shape::Picture) + 1;
 
-    void quad(const Vec4& rect, Color color, Shape shape, float radius = 0.0f, float fill = 1.0f);
+    void quad(const Vec4& rect, Color color, Shape shape, float radius = 0.0f, float fill = 1.0f,
+              GLuint texture = 0);
     void text(Font& font, std::string_view s, float pixelsPerEm, const Vec4& rect,
               Text::Align align, Color color);
     void overlay(const Overlay& o, std::size_t index, const CanvasLayout& layout, Font& font,
@@ -99,6 +104,9 @@ private:
     void button(const Vec4& rect, std::string_view caption, Color face, ControlLook look,
                 const CanvasLayout& layout, Font& font, Shape shape, float fontSize);
     GLuint atlasTexture(const FontAtlas& atlas);
+    // The picture's texture, uploaded on first use; 0 if the pixels cannot be uploaded.
+    GLuint pictureTexture(const std::shared_ptr<const Picture>& picture);
+    void dropUnheldPictures();
     Batch& batchFor(Shape shape, GLuint texture);
     // The shape's program, built on first use; nullptr (and why) if it will not build.
     const Program* program(Shape shape, std::string* error = nullptr);
@@ -111,6 +119,14 @@ private:
     std::vector<Batch> batches_;
     std::vector<GlyphQuad> glyphs_;
     std::unordered_map<const FontAtlas*, GLuint> atlases_;
+    // Only a weak hold: the picture's owners decide how long it lives, and an
+    // expired entry's address may come back as a different picture.
+    struct PictureTexture {
+        std::weak_ptr<const Picture> picture;
+        GLuint texture = 0;  // 0: the upload was refused
+    };
+    std::unordered_map<const Picture*, PictureTexture> pictures_;
+    GLint maxTextureSize_ = 0;  // pixels per side
 };
 
 }  // namespace hr

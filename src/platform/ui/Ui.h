@@ -8,6 +8,7 @@
 // (1280 × 720) added to the anchored corners, scaled with the window.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/TypeInfo.h"
+#include "platform/ui/Picture.h"
 
 namespace hr {
 
@@ -69,6 +71,10 @@ public:
     Color color{};
     float fillAmount = 1.0f;  // 0 … 1, horizontal fill from the left
     std::string sprite;       // a named picture the renderer knows, or empty for a flat panel
+    // Run-time pixels drawn instead of the sprite while set (tinted by color,
+    // cut by fillAmount). Shared: the renderer keeps its texture only while
+    // someone still holds the picture.
+    std::shared_ptr<const Picture> picture;
     bool raycastTarget = true;
 };
 

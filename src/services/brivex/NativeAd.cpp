@@ -189,8 +189,11 @@ void NativeAd::show(const hr::RgbaImage& image) {
     sprite->texture = std::make_shared<const hr::RgbaImage>(image);
     picture_ = std::move(sprite);
     setIconEnabled(true);
-    if (hr::Image* target = icon.get())
+    if (hr::Image* target = icon.get()) {
         target->sprite = "house_ad/" + placementValue(placementID);
+        target->picture = std::make_shared<const hr::Picture>(
+            hr::Picture{image.width, image.height, image.pixels});
+    }
 }
 
 // The link comes from the network: only what the opener's rules allow goes
@@ -210,9 +213,15 @@ hr::Ref<hr::Image> NativeAd::ownImage() {
     return image ? image->ref<hr::Image>() : hr::Ref<hr::Image>();
 }
 
+// A hidden widget lets its picture go, so the next ad never shows the last
+// one's pixels and the renderer can free the texture.
 void NativeAd::setIconEnabled(bool enabled) {
-    if (hr::Image* target = icon.get())
-        target->setEnabled(enabled);
+    hr::Image* target = icon.get();
+    if (!target)
+        return;
+    target->setEnabled(enabled);
+    if (!enabled)
+        target->picture.reset();
 }
 
 bool NativeAd::iconEnabled() const {

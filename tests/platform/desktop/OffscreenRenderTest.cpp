@@ -34,6 +34,23 @@ bool greenish(Rgb c) {
 bool yellowish(Rgb c) {
     return c.r > 200 && c.g > 200 && c.b < 90;
 }
+bool magentaish(Rgb c) {
+    return c.r > 200 && c.b > 200 && c.g < 60;
+}
+
+// An 8 x 8 picture of four solid 4 x 4 quarters, top row first.
+std::shared_ptr<const Picture> quarters(Rgb topLeft, Rgb topRight, Rgb bottomLeft,
+                                        Rgb bottomRight) {
+    auto picture = std::make_shared<Picture>();
+    picture->width = picture->height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Rgb c = y < 4 ? (x < 4 ? topLeft : topRight) : (x < 4 ? bottomLeft : bottomRight);
+            for (int v : {c.r, c.g, c.b, 255})
+                picture->rgba.push_back(static_cast<std::uint8_t>(v));
+        }
+    return picture;
+}
 
 class Offscreen : public ::testing::Test {
 protected:
@@ -271,6 +288,48 @@ TEST_F(Offscreen, LabelAndFillBarLandWhereTheirRectanglesAre) {
                      barRect.w - 16};
     EXPECT_EQ(countIn(filled, [](Rgb c) { return !reddish(c); }), 0);
     EXPECT_EQ(countIn(empty, reddish), 0);
+}
+
+TEST_F(Offscreen, ARunTimePictureFillsItsImageTheRightWayUp) {
+    addCamera({0, 0, -5});
+    GameObject& canvas = addCanvas();
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, yellow{255, 255, 0}, magenta{255, 0, 255};
+    const Vec4 fullRect{100, 100, 320, 320}, halfRect{700, 100, 320, 320};
+    auto* full = addUi(canvas, fullRect).addComponent<Image>();
+    full->picture = quarters(red, green, yellow, magenta);
+    auto* half = addUi(canvas, halfRect).addComponent<Image>();
+    half->picture = full->picture;
+    half->fillAmount = 0.5f;
+    render();
+
+    // Each quarter's middle, clear of where the filtering blends neighbours.
+    auto quarter = [](Vec4 r, bool right, bool top) {
+        const float m = 32.0f, side = r.z / 2;
+        return Vec4(r.x + (right ? side : 0) + m, r.y + (top ? side : 0) + m, side - 2 * m,
+                    side - 2 * m);
+    };
+    auto none = [this](Vec4 r, bool (*test)(Rgb)) {
+        return countIn(r, [test](Rgb c) { return !test(c); });
+    };
+    EXPECT_EQ(none(quarter(fullRect, false, true), reddish), 0);
+    EXPECT_EQ(none(quarter(fullRect, true, true), greenish), 0);
+    EXPECT_EQ(none(quarter(fullRect, false, false), yellowish), 0);
+    EXPECT_EQ(none(quarter(fullRect, true, false), magentaish), 0);
+    // Half filled: the left half of the picture, nothing of its right.
+    EXPECT_EQ(none(quarter(halfRect, false, true), reddish), 0);
+    EXPECT_EQ(none(quarter(halfRect, false, false), yellowish), 0);
+    const Vec4 rightHalf{halfRect.x + halfRect.z / 2 + 8, halfRect.y, halfRect.z / 2, halfRect.w};
+    EXPECT_EQ(countIn(rightHalf, greenish) + countIn(rightHalf, magentaish), 0);
+
+    // New pixels are a new picture; the image shows them (tinted), not the old texture.
+    const Rgb white{255, 255, 255};
+    full->picture = quarters(white, white, white, white);
+    full->color = {0, 1, 0, 1};
+    half->picture.reset();
+    half->color = {1, 0, 1, 1};  // back to its sprite, a flat panel
+    render();
+    EXPECT_EQ(none(quarter(fullRect, false, true), greenish), 0);
+    EXPECT_EQ(none(quarter(halfRect, false, true), magentaish), 0);
 }
 
 TEST_F(Offscreen, ShareOverlayDimsTheGameAndShowsItsPanel) {

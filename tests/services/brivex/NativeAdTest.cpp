@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,12 @@ TEST_F(NativeAdTest, FetchesShowsReportsAndOpensTheAdOnATap) {
         std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3],
         demoPixel(5, 3));
     EXPECT_FALSE(ad.icon->sprite.empty());
+    // The image itself carries the pixels, so the renderer can draw them.
+    const std::shared_ptr<const Picture> shown = ad.icon->picture;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, 64);
+    EXPECT_EQ(shown->height, 32);
+    EXPECT_EQ(shown->rgba, sprite->texture->pixels);
 
     run(1.0);  // the impression report
     ASSERT_THAT(requests(kStatistics), SizeIs(1));
@@ -350,10 +357,14 @@ TEST_F(NativeAdTest, DisablingStopsTheRetriesAndEnablingStartsOver) {
     // every enabling shows a freshly fetched ad, with one impression each.
     ad.setEnabled(false);
     run(1.0);
+    const std::shared_ptr<const Picture> before = ad.icon->picture;
+    ASSERT_NE(before, nullptr);
     ad.setEnabled(true);
     EXPECT_FALSE(showing(ad));
+    EXPECT_EQ(ad.icon->picture, nullptr) << "no old pixels while the next ad loads";
     run(1.0);
     EXPECT_TRUE(showing(ad));
+    EXPECT_NE(ad.icon->picture, before) << "the next ad's own picture";
     EXPECT_THAT(requests(kFetch), SizeIs(3));
     EXPECT_THAT(requests(kStatistics), SizeIs(2));
 }
@@ -423,8 +434,10 @@ TEST_F(NativeAdTest, DestroyHidesTheAdAndTapsAreIgnored) {
     serve();
     NativeAd& ad = widget();
     untilShowing(ad);
+    ASSERT_NE(ad.icon->picture, nullptr);
     EXPECT_TRUE(ad.callHandler("destroy"));
     EXPECT_FALSE(showing(ad));
+    EXPECT_EQ(ad.icon->picture, nullptr) << "a hidden ad lets its pixels go";
     tap(ad);
     run(1.0);
     EXPECT_THAT(links.opened(), IsEmpty());
