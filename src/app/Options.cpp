@@ -56,7 +56,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_option("--screenshot", o.screenshot, "Save a PNG of the frame at --at seconds");
     app.add_option("--at", o.screenshotAt, "Time of the screenshot")->check(CLI::NonNegativeNumber);
     app.add_flag("--frame-report", o.frameReport, "Print frame-time statistics at the end");
-    app.add_flag("--memory-prefs", o.memoryPrefs, "Keep saved progress in memory only");
+    app.add_flag(
+        "--memory-prefs", o.memoryPrefs,
+        "Keep saved progress in memory only (and, without --data-dir, use a scratch data folder)");
 
     try {
         app.parse(argc, argv);

@@ -55,6 +55,11 @@ Program::~Program() {
     if (fileSink_)
         engine_->log().removeSink(fileSink_.get());
     engine_->log().removeSink(&record_);
+    fileSink_.reset();
+    if (scratchDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
 }
 
 std::filesystem::path Program::defaultDataDir() {
@@ -70,8 +75,21 @@ bool Program::init(std::string& error, bool openProgress) {
         !loadSettingsFile(options_.settingsFile, settings_, error))
         return false;
 
-    dataDir_ =
-        options_.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options_.dataDir);
+    // A run that keeps its progress in memory leaves the player's folder alone
+    // altogether: its log and leaderboard go to a scratch folder of its own.
+    if (options_.dataDir.empty() && options_.memoryPrefs) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "horse-ride-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "cannot make a scratch data folder";
+            return false;
+        }
+        dataDir_ = pattern;
+        scratchDir_ = true;
+    } else {
+        dataDir_ =
+            options_.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options_.dataDir);
+    }
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) {

@@ -106,6 +106,7 @@ private:
     std::map<std::string, Command> commands_;
     std::vector<std::function<void()>> teardown_;
     bool shutDown_ = false;
+    bool scratchDir_ = false;  // made for this run; removed at the end
 };
 
 }  // namespace hr
