@@ -1,0 +1,354 @@
+// The real program, rendered offscreen: each screen is reached by a short
+// scenario, saved as a PNG and checked by facts a person would notice if the
+// picture broke (a blank frame, a panel missing, text in the wrong corner, the
+// horse gone). Regions are in picture pixels of a 1280x720 shot, y downwards,
+// and every fact leaves room for the software rasteriser's small differences.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kW = 1280, kH = 720;
+
+struct Rgb {
+    int r, g, b;
+    int luma() const { return (r * 299 + g * 587 + b * 114) / 1000; }
+};
+
+struct Box {
+    int x0, y0, x1, y1;  // half-open
+};
+
+std::string describe(Box b) {
+    std::ostringstream s;
+    s << "x " << b.x0 << ".." << b.x1 << ", y " << b.y0 << ".." << b.y1;
+    return s.str();
+}
+
+using Pass = std::function<bool(Rgb)>;
+
+bool bright(Rgb c) {
+    return c.luma() > 200;
+}
+bool dark(Rgb c) {
+    return c.luma() < 70;
+}
+// The buttons' orange and the HUD's yellow text, both warm and saturated.
+bool orange(Rgb c) {
+    return c.r > 190 && c.g > 110 && c.g < 170 && c.b < 80;
+}
+bool yellow(Rgb c) {
+    return c.r > 180 && c.g > 160 && c.b < 120 && c.r - c.b > 90;
+}
+// The grey-blue of the secondary buttons.
+bool slate(Rgb c) {
+    return c.b > c.r + 20 && c.b > c.g + 10 && c.luma() > 70 && c.luma() < 130;
+}
+bool skyBlue(Rgb c) {
+    return c.b > 200 && c.b > c.r + 40 && c.b >= c.g;
+}
+// The bay coat in light and shade: red over green over blue in steep steps,
+// which the dirt of the track (a flatter brown) and the grass do not have.
+bool bayCoat(Rgb c) {
+    return c.r > 25 && c.r < 200 && c.r * 100 > c.g * 145 && c.g * 100 > c.b * 150;
+}
+
+struct Picture {
+    std::string path;
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+
+    Rgb at(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    double fraction(Box b, const Pass& test) const {
+        long n = 0, hit = 0;
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x, ++n) hit += test(at(x, y)) ? 1 : 0;
+        return n ? static_cast<double>(hit) / n : 0.0;
+    }
+    double meanLuma(Box b) const {
+        double sum = 0;
+        long n = 0;
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x, ++n) sum += at(x, y).luma();
+        return n ? sum / n : 0.0;
+    }
+    double lumaSpread(Box b) const {
+        const double mean = meanLuma(b);
+        double sum = 0;
+        long n = 0;
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x, ++n) {
+                const double d = at(x, y).luma() - mean;
+                sum += d * d;
+            }
+        return n ? std::sqrt(sum / n) : 0.0;
+    }
+};
+
+// Share of the box where two pictures differ clearly (not by rounding).
+double changed(const Picture& a, const Picture& b, Box box) {
+    long n = 0, hit = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x, ++n) {
+            Rgb p = a.at(x, y), q = b.at(x, y);
+            hit += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 45 ? 1 : 0;
+        }
+    return n ? static_cast<double>(hit) / n : 0.0;
+}
+
+struct Shot {
+    const char* name;  // also the PNG's name
+    int scene;
+    const char* scenario;
+    double at;
+    const char* extra;  // further options, e.g. the autopilot
+};
+
+fs::path outputDir() {
+    return fs::path(HR_VISUAL_OUT);
+}
+
+// Runs the program once and reads its shot back; ADD_FAILURE when it cannot.
+Picture shoot(const Shot& run) {
+    Picture pic;
+    fs::create_directories(outputDir());
+    const fs::path png = outputDir() / (std::string(run.name) + ".png");
+    const fs::path log = outputDir() / (std::string(run.name) + ".log");
+    fs::remove(png);
+    std::ostringstream cmd;
+    cmd << '"' << HR_PROGRAM << "\" --headless --memory-prefs --fps 30 --size " << kW << 'x' << kH
+        << " --scene " << run.scene << " --scenario \"" << HR_VISUAL_SCENARIOS << '/'
+        << run.scenario << "\" --screenshot \"" << png.string() << "\" --at " << run.at << ' '
+        << run.extra << " > \"" << log.string() << "\" 2>&1";
+    const int status = std::system(cmd.str().c_str());
+    if (status != 0) {
+        ADD_FAILURE() << run.name << ": the run failed (status " << status
+                      << "), a scenario expectation or the program; see " << log.string();
+        return pic;
+    }
+    int channels = 0;
+    unsigned char* data = stbi_load(png.string().c_str(), &pic.w, &pic.h, &channels, 3);
+    if (!data) {
+        ADD_FAILURE() << run.name << ": no readable screenshot at " << png.string();
+        return pic;
+    }
+    pic.rgb.assign(data, data + static_cast<std::size_t>(pic.w) * pic.h * 3);
+    stbi_image_free(data);
+    pic.path = png.string();
+    std::printf("[visual] %s\n", pic.path.c_str());
+    if (pic.w != kW || pic.h != kH) {
+        ADD_FAILURE() << run.name << ": shot is " << pic.w << 'x' << pic.h << ", not " << kW << 'x'
+                      << kH;
+        pic.rgb.clear();
+    }
+    return pic;
+}
+
+// One fact about a region: at least (or at most) a share of its pixels pass.
+struct Fact {
+    const char* what;
+    Box box;
+    Pass test;
+    double atLeast = 0.0, atMost = 1.0;
+};
+
+void check(const Picture& pic, const std::vector<Fact>& facts) {
+    for (const Fact& f : facts) {
+        const double share = pic.fraction(f.box, f.test);
+        EXPECT_TRUE(share >= f.atLeast && share <= f.atMost)
+            << f.what << " at " << describe(f.box) << ": " << share * 100 << "% of the pixels pass, "
+            << "expected " << f.atLeast * 100 << "%.." << f.atMost * 100 << "% (" << pic.path
+            << ")";
+    }
+}
+
+// A frame of one flat colour, or nearly, is what a broken pipeline gives.
+void expectNotBlank(const Picture& pic) {
+    EXPECT_GT(pic.lumaSpread({0, 0, kW, kH}), 20.0) << "the whole picture is nearly one colour ("
+                                                    << pic.path << ")";
+}
+
+// Each process takes the shots its test needs; a panel test takes two.
+#define SHOOT(var, ...)                                                        \
+    const Picture var = shoot(Shot{__VA_ARGS__});                               \
+    if (var.rgb.empty())                                                       \
+        return;
+
+const Box kWhole{0, 0, kW, kH};
+// The bay horse of the menu and carousel, and the back of the ridden one.
+const Box kMenuHorseBody{570, 325, 710, 375};
+const Box kMenuBesideHorse{820, 320, 980, 380};
+
+TEST(Screens, BootAsksForConsentOverTheBackdropOnAFirstLaunch) {
+    SHOOT(consent, "boot_consent", 0, "first_launch.scn", 0.8, "");
+    SHOOT(loading, "boot_loading", 0, "returning_player.scn", 0.4, "");
+    expectNotBlank(consent);
+    expectNotBlank(loading);
+    check(consent, {
+                       {"the card's plain strip is dark", {300, 365, 980, 390}, dark, 0.95},
+                       {"the heading is bright text", {560, 178, 720, 222}, bright, 0.08, 0.6},
+                       {"the Continue button is orange", {670, 490, 950, 530}, orange, 0.6},
+                       {"the Privacy policy button is slate", {330, 490, 610, 530}, slate, 0.6},
+                   });
+    check(loading, {
+                       {"no consent card: the sky is blue", {300, 20, 980, 60}, skyBlue, 0.9},
+                       {"the title is bright text", {470, 190, 810, 250}, bright, 0.1, 0.7},
+                       {"the loading star is orange", {610, 365, 670, 430}, orange, 0.25},
+                       {"the Loading text is bright", {575, 475, 705, 505}, bright, 0.05, 0.6},
+                   });
+    // The card covers the backdrop where it lies, and only there.
+    const Box card{300, 160, 980, 560}, aside{20, 160, 240, 560};
+    EXPECT_GT(changed(consent, loading, card), 0.6) << "the consent card does not cover "
+                                                    << describe(card) << " (" << consent.path << ")";
+    EXPECT_LT(consent.meanLuma(aside), loading.meanLuma(aside) * 0.8)
+        << "the backdrop beside the card, " << describe(aside) << ", is not dimmed ("
+        << consent.path << ")";
+}
+
+// The menu's buttons down the left, top to bottom: Play .. Quit.
+constexpr int kMenuButtons = 9;
+Box menuButton(int i) {
+    const int y = 130 + 62 * i;
+    return {60, y - 18, 340, y + 18};
+}
+
+TEST(Screens, MainMenuShowsItsButtonsTitleBarAndHorse) {
+    SHOOT(menu, "main_menu", 1, "main_menu.scn", 0.8, "");
+    expectNotBlank(menu);
+    for (int i = 0; i < kMenuButtons; ++i) {
+        SCOPED_TRACE("menu button " + std::to_string(i + 1) + " from the top");
+        const Box b = menuButton(i);
+        check(menu, {{"the button is orange", b, orange, 0.6},
+                     {"its label is bright text", {b.x0 + 60, b.y0, b.x1 - 60, b.y1}, bright, 0.04}});
+    }
+    check(menu, {
+                    {"the title bar is dark", {360, 2, 520, 78}, dark, 0.95},
+                    {"the title is bright text", {530, 18, 750, 62}, bright, 0.1, 0.7},
+                    {"the Mute button sits bottom right", {1115, 655, 1255, 695}, slate, 0.6},
+                    {"the horse stands in the middle", kMenuHorseBody, bayCoat, 0.5},
+                    {"grass, not horse, to its right", kMenuBesideHorse, bayCoat, 0.0, 0.05},
+                    {"the sky is blue under the title bar", {760, 85, 1240, 110}, skyBlue, 0.8},
+                });
+}
+
+TEST(Screens, PlayOpensTheHorseCarousel) {
+    // Its own name: ctest may run the menu's test at the same time.
+    SHOOT(menu, "horse_carousel_menu", 1, "main_menu.scn", 0.8, "");
+    SHOOT(carousel, "horse_carousel", 1, "carousel.scn", 1.2, "");
+    expectNotBlank(carousel);
+    check(carousel, {
+                        {"the heading is bright text", {430, 95, 850, 145}, bright, 0.08, 0.6},
+                        {"the left arrow is orange", {60, 320, 120, 400}, orange, 0.1},
+                        {"the right arrow is orange", {1160, 320, 1220, 400}, orange, 0.1},
+                        {"the Select button is orange", {520, 615, 760, 665}, orange, 0.6},
+                        {"the name plate is dark", {540, 505, 600, 555}, dark, 0.9},
+                        {"the coin box is dark", {1110, 100, 1250, 145}, dark, 0.6},
+                        {"the horse stands in the middle", kMenuHorseBody, bayCoat, 0.5},
+                        {"the menu's Play button is gone", menuButton(0), orange, 0.0, 0.05},
+                    });
+    // The carousel replaces the menu's column, not the world behind it.
+    const Box column{60, 112, 340, 650};
+    EXPECT_GT(changed(menu, carousel, column), 0.5)
+        << "the menu's buttons at " << describe(column) << " are still there (" << carousel.path
+        << ")";
+    EXPECT_LT(changed(menu, carousel, kMenuHorseBody), 0.2)
+        << "the horse at " << describe(kMenuHorseBody) << " changed on opening the carousel ("
+        << carousel.path << ")";
+}
+
+TEST(Screens, RidingShowsSkyHudAndTheHorseAhead) {
+    SHOOT(ride, "level_ride", 2, "ride.scn", 5.0, "--autoplay");
+    expectNotBlank(ride);
+    check(ride, {
+                    {"the meadow's sky is blue at the top", {270, 0, 840, 20}, skyBlue, 0.95},
+                    {"the stamina text is bright, top left", {25, 30, 260, 68}, bright, 0.05, 0.6},
+                    {"the stamina bar is yellow, top left", {32, 83, 120, 97}, yellow, 0.9},
+                    {"the counter captions are yellow, top right", {850, 25, 985, 175}, yellow,
+                     0.05, 0.6},
+                    {"the counter values are bright, top right", {990, 25, 1050, 175}, bright,
+                     0.03, 0.6},
+                    {"the pause button is orange", {1185, 25, 1255, 95}, orange, 0.7},
+                    {"the horse's back is in the lower middle", {605, 380, 675, 560}, bayCoat,
+                     0.25},
+                    {"the track to its left is no horse", {380, 380, 520, 560}, bayCoat, 0.0,
+                     0.05},
+                    {"the track to its right is no horse", {760, 380, 900, 560}, bayCoat, 0.0,
+                     0.05},
+                });
+    // The steering buttons are dark glass over the track.
+    const Box steer{35, 555, 165, 685}, above{35, 470, 165, 540};
+    EXPECT_LT(ride.meanLuma(steer), ride.meanLuma(above) * 0.75)
+        << "no steering button darkens the track at " << describe(steer) << " (" << ride.path
+        << ")";
+}
+
+// A panel shows as a large flat card over a dimmed run: compared with the
+// same run before it, the card's area changed and turned uniform, and the
+// world beside it darkened.
+struct PanelCase {
+    const char* name;
+    const char* scenario;
+    const char* autoplay;
+    double before, after;
+    Box plain;     // an empty stretch of the card
+    Box title;     // its yellow title
+    Box buttons[2];
+    Box aside;     // the run beside the card
+};
+
+void checkPanel(const PanelCase& c) {
+    SCOPED_TRACE(c.name);
+    const std::string beforeName = std::string(c.name) + "_before";
+    SHOOT(before, beforeName.c_str(), 2, c.scenario, c.before, c.autoplay);
+    SHOOT(after, c.name, 2, c.scenario, c.after, c.autoplay);
+    expectNotBlank(after);
+    EXPECT_LT(after.lumaSpread(c.plain), 6.0)
+        << "the card at " << describe(c.plain) << " is not one flat colour (" << after.path << ")";
+    EXPECT_GT(before.lumaSpread(c.plain), after.lumaSpread(c.plain) + 5.0)
+        << "the same place, " << describe(c.plain) << ", was already flat before the panel ("
+        << before.path << ")";
+    EXPECT_GT(changed(before, after, c.plain), 0.8)
+        << "the card at " << describe(c.plain) << " looks like the run behind it (" << after.path
+        << ")";
+    EXPECT_LT(after.meanLuma(c.aside), before.meanLuma(c.aside) * 0.7)
+        << "the run beside the card, " << describe(c.aside) << ", is not dimmed (" << after.path
+        << ")";
+    check(after, {
+                     {"the card is dark", c.plain, dark, 0.98},
+                     {"the title is yellow text", c.title, yellow, 0.08, 0.6},
+                     {"the first button is orange", c.buttons[0], orange, 0.6},
+                     {"the second button is orange", c.buttons[1], orange, 0.6},
+                 });
+}
+
+TEST(Screens, PanelsCoverTheRunWhenItEnds) {
+    const PanelCase cases[] = {
+        {"game_over", "game_over.scn", "--autoplay crash", 20.0, 32.0,
+         {360, 520, 470, 600}, {500, 128, 780, 172},
+         {{390, 450, 610, 495}, {670, 450, 890, 495}}, {20, 380, 330, 540}},
+        {"level_complete", "level_complete.scn", "--autoplay", 40.0, 47.0,
+         {360, 480, 470, 555}, {465, 178, 815, 222},
+         {{390, 410, 610, 455}, {670, 410, 890, 455}}, {20, 380, 330, 540}},
+    };
+    for (const PanelCase& c : cases) checkPanel(c);
+}
+
+}  // namespace
