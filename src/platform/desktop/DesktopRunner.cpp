@@ -288,13 +288,13 @@ int runDesktop(Engine& engine, Input& input, const DesktopOptions& options, std:
     // and its driver come up; only this thread touches the player afterwards.
     std::future<std::unique_ptr<SoundPlayer>> sound = std::async(
         std::launch::async, [&engine] { return std::make_unique<SoundPlayer>(engine.log()); });
-    WindowSpec spec;
-    spec.title = options.title;
-    spec.width = options.width;
-    spec.height = options.height;
-    spec.fullscreen = options.fullscreen;
-    spec.vsync = options.vsync;
-    auto window = DesktopWindow::open(spec, error);
+    WindowSpec shape;
+    shape.title = options.title;
+    shape.width = options.width;
+    shape.height = options.height;
+    shape.fullscreen = options.fullscreen;
+    shape.vsync = options.vsync;
+    auto window = DesktopWindow::open(shape, error);
     if (!window)
         return kDesktopUnavailable;
     auto renderer = Renderer::create(error, options.fontPath);

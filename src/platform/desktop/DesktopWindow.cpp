@@ -26,7 +26,7 @@ std::string noWindowReason() {
 
 }  // namespace
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSpec& spec, std::string& error) {
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSpec& shape, std::string& error) {
     std::unique_ptr<DesktopWindow> w(new DesktopWindow);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = noWindowReason();
@@ -51,11 +51,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSpec& spec, std::
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (spec.fullscreen)
+    if (shape.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->window_ =
-        SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         std::max(spec.width, 1), std::max(spec.height, 1), flags);
+        SDL_CreateWindow(shape.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(shape.width, 1), std::max(shape.height, 1), flags);
     if (!w->window_) {
         error = noWindowReason();
         return nullptr;
@@ -67,7 +67,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSpec& spec, std::
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
-    SDL_GL_SetSwapInterval(spec.vsync ? 1 : 0);
+    SDL_GL_SetSwapInterval(shape.vsync ? 1 : 0);
     return w;
 }
 

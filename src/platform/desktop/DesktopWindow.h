@@ -22,7 +22,7 @@ struct WindowSpec {
 
 class DesktopWindow {
 public:
-    static std::unique_ptr<DesktopWindow> open(const WindowSpec& spec, std::string& error);
+    static std::unique_ptr<DesktopWindow> open(const WindowSpec& shape, std::string& error);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;

@@ -24,19 +24,19 @@ void show(GameObject& o, MeshPtr mesh, MaterialPtr material) {
 }
 
 // Trees stand in a loose row along the far side of the meadow, spaced along z.
-void plantTrees(Engine& e, GameObject& world, const BackdropSpec& spec) {
+void plantTrees(Engine& e, GameObject& world, const BackdropSpec& shape) {
     const MaterialPtr bark = makeMaterial({0.36f, 0.24f, 0.14f});
     const MaterialPtr leaves =
         makeMaterial({0.16f, 0.38f, 0.15f}, Pattern::Noise, {0.1f, 0.3f, 0.1f});
     const MeshPtr trunk = makeCylinder(0.5f, 4.0f);
     const MeshPtr crown = makeSphere(2.6f);
-    const float far = spec.centre.x + spec.size.x * 0.4f;
-    for (int i = 0; i < spec.trees; ++i) {
-        const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(spec.trees);
-        const float z = spec.centre.y - spec.size.y * 0.5f + spec.size.y * t;
+    const float far = shape.centre.x + shape.size.x * 0.4f;
+    for (int i = 0; i < shape.trees; ++i) {
+        const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(shape.trees);
+        const float z = shape.centre.y - shape.size.y * 0.5f + shape.size.y * t;
         const float x = far + ((i % 3) - 1) * 6.0f;
         GameObject& tree = e.createObject("Tree" + std::to_string(i + 1), &world);
-        tree.setPosition({x, spec.groundY + 2.0f, z});
+        tree.setPosition({x, shape.groundY + 2.0f, z});
         show(tree, trunk, bark);
         GameObject& top = e.createObject("Crown", &tree);
         top.setLocalPosition({0.0f, 3.6f, 0.0f});
@@ -54,26 +54,26 @@ GameObject& addMeadow(Engine& e, GameObject& world, const std::string& name, Vec
     return ground;
 }
 
-Backdrop buildBackdrop(Engine& e, const BackdropSpec& spec) {
+Backdrop buildBackdrop(Engine& e, const BackdropSpec& shape) {
     Backdrop out;
-    GameObject& camera = e.createObject(spec.prefix + "Camera");
+    GameObject& camera = e.createObject(shape.prefix + "Camera");
     camera.setTag(std::string(Camera::kMainCameraTag));
-    camera.setPosition(spec.cameraPosition);
-    camera.setEulerAngles(spec.cameraEuler);
+    camera.setPosition(shape.cameraPosition);
+    camera.setEulerAngles(shape.cameraEuler);
     camera.addComponent<Camera>()->farClipPlane = 1500.0f;
     out.camera = &camera;
 
-    GameObject& sun = e.createObject(spec.prefix + "Light");
+    GameObject& sun = e.createObject(shape.prefix + "Light");
     sun.setEulerAngles({50.0f, -30.0f, 0.0f});
     sun.addComponent<Light>();
 
-    GameObject& world = e.createObject(spec.prefix + "World");
+    GameObject& world = e.createObject(shape.prefix + "World");
     auto* look = world.addComponent<RenderSettings>();
     look->fog = true;
     look->fogStartDistance = 60.0f;
     look->fogEndDistance = 600.0f;
-    addMeadow(e, world, "Ground", {spec.centre.x, spec.groundY, spec.centre.y}, spec.size);
-    plantTrees(e, world, spec);
+    addMeadow(e, world, "Ground", {shape.centre.x, shape.groundY, shape.centre.y}, shape.size);
+    plantTrees(e, world, shape);
     out.world = &world;
     return out;
 }

@@ -30,7 +30,7 @@ struct BackdropSpec {
     int trees = 12;
 };
 
-Backdrop buildBackdrop(Engine& e, const BackdropSpec& spec);
+Backdrop buildBackdrop(Engine& e, const BackdropSpec& shape);
 
 // One more stretch of meadow in an existing set (the rider stage).
 GameObject& addMeadow(Engine& e, GameObject& world, const std::string& name, Vec3 centre,
