@@ -5,31 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/TextWords.h"
+
 namespace hr::levelscene {
 
 namespace {
-
-std::vector<std::string_view> words(std::string_view line) {
-    if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
-        line = line.substr(0, hash);
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        std::size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
-        if (j > i)
-            out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
-bool number(std::string_view word, float& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc{} && ptr == end && std::isfinite(out);
-}
 
 bool kindOf(std::string_view word, HurdleKind& out) {
     if (word == "forward")
@@ -102,7 +82,7 @@ private:
             return false;
         }
         for (std::size_t i = 0; i < count; ++i)
-            if (!number(w[first + i], out[i])) {
+            if (!hr::textNumber(w[first + i], out[i])) {
                 error("'" + std::string(w[first + i]) + "' is not a number");
                 return false;
             }
@@ -194,7 +174,7 @@ LevelLayoutResult parseLevelLayout(std::string_view text) {
         if (end == std::string_view::npos)
             end = text.size();
         ++number;
-        const auto w = words(text.substr(at, end - at));
+        const auto w = hr::textWords(text.substr(at, end - at));
         if (!w.empty())
             reader.line(number, w);
         at = end + 1;

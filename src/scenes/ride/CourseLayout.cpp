@@ -5,30 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/TextWords.h"
+
 namespace ride {
 
 namespace {
-
-// Splits a line into words at spaces and tabs.
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        std::size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
-        if (j > i)
-            out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
-bool number(std::string_view word, float& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc{} && ptr == end && std::isfinite(out);
-}
 
 struct Reader {
     CourseParseResult& result;
@@ -45,7 +26,7 @@ struct Reader {
             return false;
         }
         for (std::size_t i = 0; i < count; ++i)
-            if (!number(w[i + 1], out[i])) {
+            if (!hr::textNumber(w[i + 1], out[i])) {
                 error("'" + std::string(w[i + 1]) + "' is not a number");
                 return false;
             }
@@ -111,7 +92,7 @@ CourseParseResult parseCourseLayout(std::string_view text) {
         ++reader.lineNumber;
         if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
-        const auto w = words(line);
+        const auto w = hr::textWords(line);
         if (!w.empty())
             reader.line(w);
         at = end + 1;
