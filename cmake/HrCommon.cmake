@@ -53,6 +53,8 @@ function(hr_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE hr_options ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE HR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # Shared test helpers: #include "support/TempDir.h".
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   if(threaded)
     # gtest_discover_tests flattens a label list into one label, so threading
     # tests run as one ctest test per executable, with both labels intact.

@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/prefs/FilePrefStore.h"
 
 namespace hr {

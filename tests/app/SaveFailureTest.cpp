@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "app/Program.h"
 
 namespace hr {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/prefs/AtomicFile.h"
 #include "platform/prefs/FilePrefStore.h"
 

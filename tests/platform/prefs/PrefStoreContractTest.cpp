@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "platform/prefs/FilePrefStore.h"
 #include "platform/prefs/MemoryPrefStore.h"
 
