@@ -108,15 +108,8 @@ bool Program::init(std::string& error, bool openProgress) {
     app.deviceId = installationId(dataDir_);
     app.screenWidth = options_.width;
     app.screenHeight = options_.height;
-    if (!options_.autoplay.empty()) {
-        std::string why;
-        settings_.set("debug.autoplay", options_.autoplay, why);
-    }
-    const std::string& autoplay = settings_.getString("debug.autoplay");
-    if (!autoplay.empty() && autoplay != "on" && autoplay != "crash") {
-        error = "setting 'debug.autoplay' must be empty, on or crash, not '" + autoplay + "'";
+    if (!options_.autoplay.empty() && !settings_.set("debug.autoplay", options_.autoplay, error))
         return false;
-    }
     if (!makeStandIns(error))
         return false;
     wireServices();

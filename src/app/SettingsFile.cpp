@@ -41,7 +41,8 @@ void defineDefaultSettings(Settings& s) {
     s.define("games.leaderboard_top_riders", std::string("top_riders"), "Leaderboard id");
 
     // The autopilot (--autoplay): "on" rides to the finish, "crash" into the hurdles.
-    s.define("debug.autoplay", std::string(), "Autopilot in the level: empty, on or crash");
+    s.define("debug.autoplay", std::string(), "Autopilot in the level: empty, on or crash",
+             {"", "on", "crash"});
 
     // Online services; an empty base link leaves the service idle.
     s.define("services.version_base_url", std::string(), "Base link of the version service");
@@ -59,8 +60,10 @@ void defineDefaultSettings(Settings& s) {
     s.define("standin.ads.display_seconds", 2.0, "Real seconds a full-screen ad runs (headless)");
     s.define("standin.ads.focus_required", false, "An ad's countdown runs only with input focus");
     s.define("standin.ads.video_ready", true, "The second network's placements are ready");
-    s.define("standin.ads.video_result", std::string("Finished"), "Finished, Skipped or Failed");
-    s.define("standin.games.signin", std::string("ok"), "Sign-in outcome: ok, fail or cancel");
+    s.define("standin.ads.video_result", std::string("Finished"), "Finished, Skipped or Failed",
+             {"Finished", "Skipped", "Failed"});
+    s.define("standin.games.signin", std::string("ok"), "Sign-in outcome: ok, fail or cancel",
+             {"ok", "fail", "cancel"});
     s.define("standin.games.latency", 0.5, "Real seconds a sign-in or score report takes");
 }
 

@@ -106,6 +106,8 @@ TEST_F(ProgramRun, BadSettingsFileStopsTheProgramWithItsFileAndLine) {
         {"syntax error", "[app]\ntitle = \"Ride\n", 2, ""},
         {"unsupported value", "[app]\ntitle = [1, 2]\n", 2,
          "must be a boolean, a number or a string"},
+        {"value outside its choices", "[standin.ads]\nlatency = 0.1\nvideo_result = \"Done\"\n", 3,
+         "must be one of Finished, Skipped, Failed, not 'Done'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

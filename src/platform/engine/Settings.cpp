@@ -2,8 +2,10 @@
 
 namespace hr {
 
-void Settings::define(std::string key, Value defaultValue, std::string help) {
-    entries_[std::move(key)] = Entry{defaultValue, defaultValue, std::move(help)};
+void Settings::define(std::string key, Value defaultValue, std::string help,
+                      std::vector<std::string> choices) {
+    entries_[std::move(key)] =
+        Entry{defaultValue, defaultValue, std::move(help), std::move(choices)};
 }
 
 bool Settings::defined(std::string_view key) const {
@@ -31,6 +33,20 @@ bool Settings::set(std::string_view key, const Value& value, std::string& error)
         error = "setting '" + std::string(key) + "' must be " + typeName(it->second.defaultValue) +
                 ", not " + typeName(value);
         return false;
+    }
+    const auto& choices = it->second.choices;
+    if (const auto* text = std::get_if<std::string>(&value); text && !choices.empty()) {
+        bool allowed = false;
+        std::string list;
+        for (const std::string& c : choices) {
+            allowed = allowed || c == *text;
+            list += (list.empty() ? "" : ", ") + (c.empty() ? std::string("\"\"") : c);
+        }
+        if (!allowed) {
+            error = "setting '" + std::string(key) + "' must be one of " + list + ", not '" +
+                    *text + "'";
+            return false;
+        }
     }
     it->second.value = value;
     return true;

@@ -21,9 +21,11 @@ public:
         Value value;
         Value defaultValue;
         std::string help;
+        std::vector<std::string> choices;  // a string setting's allowed values; empty: any
     };
 
-    void define(std::string key, Value defaultValue, std::string help);
+    void define(std::string key, Value defaultValue, std::string help,
+                std::vector<std::string> choices = {});
     bool defined(std::string_view key) const;
     // False (with a reason) for an unknown key or a value of the wrong type.
     bool set(std::string_view key, const Value& value, std::string& error);
