@@ -14,8 +14,11 @@ hr_build() {
   elif [ "$#" -gt 0 ]; then
     cmake "$dir" "$@" >/dev/null
   fi
-  echo "[build] building '$preset' (jobs: $(hr_jobs))"
-  cmake --build "$dir" --parallel "$(hr_jobs)"
+  # HR_TARGETS narrows the build (./play needs only the program and its demo service).
+  local targets=()
+  [ -n "${HR_TARGETS:-}" ] && read -r -a targets <<<"--target $HR_TARGETS"
+  echo "[build] building '$preset'${HR_TARGETS:+ ($HR_TARGETS)} (jobs: $(hr_jobs))"
+  cmake --build "$dir" --parallel "$(hr_jobs)" "${targets[@]}"
 }
 
 # Compiling the game takes about 1 GiB a job; stay inside the machine's memory.
