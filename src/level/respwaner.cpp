@@ -5,6 +5,7 @@
 
 void respwaner::describe(hr::TypeBuilder<respwaner>& t) {
     t.instance(&respwaner::obj)
+        .field("Pos", &respwaner::Pos)
         .handler("Respwan", &respwaner::Respwan)
         .handler("Cancelin", &respwaner::Cancelin)
         .handler("AddPos", &respwaner::AddPos);

@@ -101,6 +101,21 @@ TEST_F(GameOver, RespawnSetsTheHorseAheadFacingTheWayItRodeSecondsBefore) {
     EXPECT_EQ(r.data.size(), 4u) << "the younger poses stay for later respawns";
 }
 
+// The tools and the scenarios read the last frame's position under its name.
+TEST_F(GameOver, TheLastFramesPositionIsShownAsPos) {
+    startLevel();
+    objects.horse->setLocalPosition({4.0f, 1.0f, 30.0f});
+    frames(1);
+    const respwaner& r = *respwaner::obj;
+    const FieldInfo* pos = r.type().findField("Pos");
+    ASSERT_NE(pos, nullptr);
+    const FieldValue v = pos->get(r);
+    ASSERT_EQ(v.vector.size(), 3u);
+    EXPECT_NEAR(v.vector[0], 4.0, 1e-4);
+    EXPECT_NEAR(v.vector[1], 1.0, 1e-4);
+    EXPECT_NEAR(v.vector[2], 30.0, 1e-4);
+}
+
 TEST_F(GameOver, ARespawnWithoutRecordsKeepsTheOrientation) {
     startLevel();
     objects.horse->setLocalEulerAngles({0.0f, 30.0f, 0.0f});
