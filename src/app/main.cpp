@@ -2,10 +2,12 @@
 // tools) step a fixed frame rate; otherwise the desktop backend opens a window.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "app/Desktop.h"
 #include "app/Options.h"
 #include "app/Program.h"
+#include "app/RoadPilot.h"
 #include "app/Scenario.h"
 #include "app/StateDump.h"
 #include "platform/desktop/FrameStats.h"
@@ -28,8 +30,14 @@ int runHeadless(hr::Program& program, const hr::Options& o) {
     program.openSavedProgress();
     hr::FrameStats stats;
     bool shotTaken = o.screenshot.empty();
+    // With the autopilot and no script, the player's part around the ride is played too.
+    std::optional<hr::RoadPilot> road;
+    if (o.scenario.empty() && !o.autoplay.empty())
+        road.emplace(program.engine());
     program.setAfterFrame([&](double seconds) {
         stats.record(seconds);
+        if (road)
+            road->afterFrame();
         if (shotTaken || program.engine().time().realtimeSinceStartup + 1e-9 < o.screenshotAt)
             return;
         shotTaken = true;
@@ -53,8 +61,9 @@ int runHeadless(hr::Program& program, const hr::Options& o) {
             status = 1;
         }
     } else {
-        long frames =
-            o.frames ? *o.frames : static_cast<long>((o.seconds ? *o.seconds : 10.0) * o.fps + 0.5);
+        // A road with the autopilot runs until it quits (at most 20 minutes); else 10 s.
+        const double seconds = o.seconds ? *o.seconds : (road ? 1200.0 : 10.0);
+        long frames = o.frames ? *o.frames : static_cast<long>(seconds * o.fps + 0.5);
         for (long i = 0; i < frames && !program.engine().hasQuit(); ++i) program.frame();
     }
     if (o.frameReport)

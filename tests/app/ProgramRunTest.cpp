@@ -268,3 +268,34 @@ TEST_F(ProgramRun, SameScenarioAndSeedGiveTheSameState) {
 
 }  // namespace
 }  // namespace hr
+
+namespace hr {
+namespace {
+
+int storedCoins(const std::filesystem::path& prefs) {
+    const std::string text = readText(prefs);
+    const std::size_t at = text.find("\"coins\": ");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 9);
+}
+
+}  // namespace
+
+// With the autopilot and no script, a headless run plays the whole road and
+// quits; a second run on the same folder continues the saved game (no
+// consent screen again) and banks more coins.
+TEST_F(ProgramRun, AutopilotRoadStartsFreshThenContinuesTheSavedGame) {
+    RunResult first = run({"--headless", "--data-dir", dataDir(), "--autoplay", "crash"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_THAT(first.out, HasSubstr("The consent screen: the terms accepted."));
+    EXPECT_THAT(first.out, HasSubstr("Back in the main menu; the game quits."));
+    const int afterFirst = storedCoins(prefsFile());
+    EXPECT_GT(afterFirst, 0);
+
+    RunResult second = run({"--headless", "--data-dir", dataDir(), "--autoplay", "crash"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_THAT(second.out, ::testing::Not(HasSubstr("consent")));
+    EXPECT_THAT(second.out, HasSubstr("Back in the main menu; the game quits."));
+    EXPECT_GT(storedCoins(prefsFile()), afterFirst);
+}
+
+}  // namespace hr
