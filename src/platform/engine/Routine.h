@@ -107,8 +107,10 @@ struct NextFrame {
 };
 struct WaitFor {
     std::shared_ptr<const AsyncOperation> operation;
-    // GCC 12 destroys the temporary of `co_await WaitFor{op}` twice; moving the
-    // pointer out leaves that second destruction nothing to release.
+    // GCC 12 destroys the temporary of `co_await WaitFor{op}` twice. Moving the
+    // pointer out softens that, but it is not enough for every caller: code that
+    // awaits its own request (the house-ad and version services) awaits through
+    // a temporary that holds only a reference.
     detail::WaitAwaiter operator co_await() && {
         return {WaitState{WaitKind::Operation, 0.0, std::move(operation)}};
     }
