@@ -14,19 +14,6 @@ constexpr float kRetrySeconds = 3.0f;  // real time
 // A body this short cannot be a version name (an empty answer, a stray byte).
 constexpr std::size_t kMinimumAnswerBytes = 2;
 
-// Waits for a request through a temporary that owns nothing. GCC 12 destroys
-// a temporary of a co_await expression twice, and a WaitFor temporary holds a
-// strong reference: the second release would free the request under us.
-template <class Operation>
-struct UntilDone {
-    const std::shared_ptr<Operation>& operation;
-    auto operator co_await() const { return hr::WaitFor{operation}.operator co_await(); }
-};
-template <class Operation>
-UntilDone<Operation> untilDone(const std::shared_ptr<Operation>& operation) {
-    return {operation};
-}
-
 }  // namespace
 
 void VersionManager::describe(hr::TypeBuilder<VersionManager>& t) {
@@ -70,7 +57,7 @@ hr::Routine VersionManager::startUp() {
             co_return;
         }
         std::shared_ptr<hr::HttpRequest> request = client->get({.url = url});
-        co_await untilDone(request);
+        co_await hr::untilDone(request);
         if (!request->succeeded()) {
             log.error("ERROR: " + hr::logSafe(request->error()));
             request.reset();

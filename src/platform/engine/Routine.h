@@ -108,9 +108,8 @@ struct NextFrame {
 struct WaitFor {
     std::shared_ptr<const AsyncOperation> operation;
     // GCC 12 destroys the temporary of `co_await WaitFor{op}` twice. Moving the
-    // pointer out softens that, but it is not enough for every caller: code that
-    // awaits its own request (the house-ad and version services) awaits through
-    // a temporary that holds only a reference.
+    // pointer out softens that, but it is not enough for every caller: a routine
+    // that awaits a request it holds itself should use untilDone() below.
     detail::WaitAwaiter operator co_await() && {
         return {WaitState{WaitKind::Operation, 0.0, std::move(operation)}};
     }
@@ -118,5 +117,17 @@ struct WaitFor {
         return {WaitState{WaitKind::Operation, 0.0, operation}};
     }
 };
+
+// Awaits an operation the routine already holds, through a temporary that
+// holds only a reference: a second destruction of it (GCC 12) releases nothing.
+template <class Operation>
+struct UntilDone {
+    const std::shared_ptr<Operation>& operation;
+    auto operator co_await() const { return WaitFor{operation}.operator co_await(); }
+};
+template <class Operation>
+UntilDone<Operation> untilDone(const std::shared_ptr<Operation>& operation) {
+    return {operation};
+}
 
 }  // namespace hr

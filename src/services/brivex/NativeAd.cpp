@@ -17,19 +17,6 @@ constexpr float kRetrySeconds = 3.0f;  // real time
 constexpr const char* kFetchPath = "api/app_get";
 constexpr const char* kStatisticsPath = "api/app_statistics";
 
-// Waits for a request through a temporary that owns nothing. GCC 12 destroys
-// a temporary of a co_await expression twice, and a WaitFor temporary holds a
-// strong reference: the second release would free the request under us.
-template <class Operation>
-struct UntilDone {
-    const std::shared_ptr<Operation>& operation;
-    auto operator co_await() const { return hr::WaitFor{operation}.operator co_await(); }
-};
-template <class Operation>
-UntilDone<Operation> untilDone(const std::shared_ptr<Operation>& operation) {
-    return {operation};
-}
-
 }  // namespace
 
 void NativeAd::describe(hr::TypeBuilder<NativeAd>& t) {
@@ -75,7 +62,7 @@ hr::Routine NativeAd::FetechAd() {
         if (!ready())
             co_return;
         std::shared_ptr<hr::HttpRequest> request = http()->get(fetchRequest());
-        co_await untilDone(request);
+        co_await hr::untilDone(request);
         if (!request->succeeded()) {
             logError("ERROR: " + hr::logSafe(request->error()));
             request.reset();
@@ -98,7 +85,7 @@ hr::Routine NativeAd::LoadAd() {
     for (;;) {
         logError("url: " + hr::logSafe(mediaURL));
         std::shared_ptr<hr::ImageRequest> download = http()->getImage(hr::pictureOptions(mediaURL));
-        co_await untilDone(download);
+        co_await hr::untilDone(download);
         // A picture that does not decode (or claims an absurd size) counts as
         // a failed download: nothing unchecked is ever shown.
         if (!download->succeeded()) {
@@ -111,7 +98,7 @@ hr::Routine NativeAd::LoadAd() {
         download.reset();
 
         std::shared_ptr<hr::HttpRequest> impression = http()->get(statisticsRequest("impression"));
-        co_await untilDone(impression);
+        co_await hr::untilDone(impression);
         if (impression->succeeded()) {
             logError(hr::logSafe(impression->body()));
         } else {
@@ -125,7 +112,7 @@ hr::Routine NativeAd::ReportClick() {
     if (!ready())
         co_return;
     std::shared_ptr<hr::HttpRequest> click = http()->get(statisticsRequest("click"));
-    co_await untilDone(click);
+    co_await hr::untilDone(click);
     // An error status still carries the service's answer, which says why.
     if (click->networkFailed()) {
         logError("ERROR: " + hr::logSafe(click->error()));
