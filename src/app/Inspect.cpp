@@ -113,21 +113,42 @@ bool refActive(const ResolvedRef& ref) {
     return ref.component->isActiveAndEnabled();
 }
 
-bool pressControl(Engine& engine, std::string_view target, std::string& error) {
-    std::string_view typeName, handler;
-    if (splitTypeMember(target, typeName, handler) && typeExists(engine, typeName)) {
-        for (Button* b : activeControls<Button>(engine))
-            if (b->interactable && b->bindsTo(typeName, handler))
-                return b->click();
-        for (Toggle* t : activeControls<Toggle>(engine))
-            if (t->interactable && t->bindsTo(typeName, handler))
-                return t->setIsOn(!t->isOn), true;
-        error = "no active control is bound to " + std::string(target);
-        return false;
+namespace {
+
+enum class FieldTarget { NotAField, Found, Broken };
+
+// For "Type.field" and "PATH:Type.field" naming a field that references an
+// object or a component: that object. NotAField when the target names no
+// field (it is then a handler binding or an object).
+FieldTarget referencedObject(Engine& engine, std::string_view target, GameObject*& out,
+                             std::string& error) {
+    std::string_view typeName, member;
+    if (target.find(':') == std::string_view::npos) {
+        if (!splitTypeMember(target, typeName, member) || !typeExists(engine, typeName))
+            return FieldTarget::NotAField;
+        Component* c = findInstance(engine, typeName);
+        if (!c || !c->type().findField(member))
+            return FieldTarget::NotAField;
     }
-    GameObject* o = engine.findAny(target);
-    if (!o)
-        return error = "no object '" + std::string(target) + "'", false;
+    ResolvedRef r;
+    if (!resolveRef(engine, target, r, error))
+        return FieldTarget::Broken;
+    FieldValue v = r.field->get(*r.component);
+    if (v.kind != FieldKind::Object && v.kind != FieldKind::Component) {
+        error = std::string(target) + " is not a reference to a control";
+        return FieldTarget::Broken;
+    }
+    auto targets = r.field->targets(*r.component);
+    if (targets.empty() || !targets.front()) {
+        error = std::string(target) + " references nothing";
+        return FieldTarget::Broken;
+    }
+    // The tools act on the scene the engine owns; the field only hands out a view of it.
+    out = const_cast<GameObject*>(targets.front());
+    return FieldTarget::Found;
+}
+
+bool pressObject(GameObject* o, std::string_view target, std::string& error) {
     if (!o->activeInHierarchy())
         return error = "'" + std::string(target) + "' is not active", false;
     if (auto* b = o->getComponent<Button>()) {
@@ -145,15 +166,54 @@ bool pressControl(Engine& engine, std::string_view target, std::string& error) {
     return error = "'" + std::string(target) + "' is not a control", false;
 }
 
+}  // namespace
+
+bool pressControl(Engine& engine, std::string_view target, std::string& error) {
+    GameObject* referenced = nullptr;
+    switch (referencedObject(engine, target, referenced, error)) {
+        case FieldTarget::Found:
+            return pressObject(referenced, target, error);
+        case FieldTarget::Broken:
+            return false;
+        case FieldTarget::NotAField:
+            break;
+    }
+    std::string_view typeName, handler;
+    if (splitTypeMember(target, typeName, handler) && typeExists(engine, typeName)) {
+        for (Button* b : activeControls<Button>(engine))
+            if (b->interactable && b->bindsTo(typeName, handler))
+                return b->click();
+        for (Toggle* t : activeControls<Toggle>(engine))
+            if (t->interactable && t->bindsTo(typeName, handler))
+                return t->setIsOn(!t->isOn), true;
+        error = "no active control is bound to " + std::string(target);
+        return false;
+    }
+    GameObject* o = engine.findAny(target);
+    if (!o)
+        return error = "no object '" + std::string(target) + "'", false;
+    return pressObject(o, target, error);
+}
+
 bool setToggle(Engine& engine, std::string_view target, bool on, std::string& error) {
     std::string_view typeName, handler;
     Toggle* toggle = nullptr;
-    if (splitTypeMember(target, typeName, handler) && typeExists(engine, typeName)) {
-        for (Toggle* t : activeControls<Toggle>(engine))
-            if (t->bindsTo(typeName, handler))
-                toggle = t;
-    } else if (GameObject* o = engine.find(target)) {
-        toggle = o->getComponent<Toggle>();
+    GameObject* referenced = nullptr;
+    switch (referencedObject(engine, target, referenced, error)) {
+        case FieldTarget::Found:
+            toggle = referenced->getComponent<Toggle>();
+            break;
+        case FieldTarget::Broken:
+            return false;
+        case FieldTarget::NotAField:
+            if (splitTypeMember(target, typeName, handler) && typeExists(engine, typeName)) {
+                for (Toggle* t : activeControls<Toggle>(engine))
+                    if (t->bindsTo(typeName, handler))
+                        toggle = t;
+            } else if (GameObject* o = engine.find(target)) {
+                toggle = o->getComponent<Toggle>();
+            }
+            break;
     }
     if (!toggle || !toggle->isActiveAndEnabled())
         return error = "no active toggle '" + std::string(target) + "'", false;

@@ -31,7 +31,9 @@ bool refText(const ResolvedRef& ref, std::string& text);
 // for a component reference, the component enabled).
 bool refActive(const ResolvedRef& ref);
 
-// Clicks the active control TARGET: "Type.handler", an object name or a path.
+// Clicks the active control TARGET: a "Type.field" or "PATH:Type.field" that
+// references the control, "Type.handler" (the active control bound to that
+// handler), an object name or a path. setToggle takes the same targets.
 bool pressControl(Engine& engine, std::string_view target, std::string& error);
 bool setToggle(Engine& engine, std::string_view target, bool on, std::string& error);
 bool pointerControl(Engine& engine, std::string_view target, bool down, std::string& error);

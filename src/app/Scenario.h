@@ -43,8 +43,6 @@ public:
 
 private:
     bool runStep(const ScenarioStep& step, std::string& error);
-    bool expect(const ScenarioStep& step, std::string& error);
-    void runFrames(long n);
 
     Program& program_;
     const Scenario& scenario_;

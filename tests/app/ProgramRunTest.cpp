@@ -190,6 +190,8 @@ TEST_F(ProgramRun, FailedExpectationNamesTheLineWhatWasExpectedAndWhatWasFound) 
         {"expect timescale 0.001", "expected time scale 0.001, found time scale 1"},
         {"expect log \"Never said\"", "expected a log line \"Never said\""},
         {"expect text Nowhere \"x\"", "no object 'Nowhere'"},
+        // What the script said is echoed escaped.
+        {"expect log \"tab\there\"", "expected a log line \"tab\\there\", found none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -206,6 +208,27 @@ TEST_F(ProgramRun, FailedExpectationNamesTheLineWhatWasExpectedAndWhatWasFound) 
     EXPECT_EQ(
         run({"--headless", "--memory-prefs", "--data-dir", dataDir(), "--scenario", good}).exitCode,
         0);
+}
+
+TEST_F(ProgramRun, PressAndToggleThroughAFieldNameWhatTheFieldReferences) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"press firstloading.privacyPanel", "'firstloading.privacyPanel' is not a control"},
+        {"toggle firstloading.privacyPanel on", "no active toggle 'firstloading.privacyPanel'"},
+        {"press firstloading.noSuchField",
+         "no active control is bound to firstloading.noSuchField"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string file = scenario("press.scn", std::string("wait 0.5\n") + c.line + "\n");
+        RunResult r =
+            run({"--headless", "--memory-prefs", "--data-dir", dataDir(), "--scenario", file});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_THAT(r.err, HasSubstr("scenario failed: " + file + ":2: " + c.says));
+    }
 }
 
 TEST_F(ProgramRun, SavedProgressOutlivesTheProgram) {
