@@ -2,6 +2,7 @@
 // it, and the autopilot's rides on it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,14 @@
 #include "level/Level_Manager.h"
 #include "level/Score.h"
 #include "platform/animation/Animator.h"
+#include "platform/engine/Layers.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Ui.h"
 #include "ride/Bones.h"
 #include "ride/CustomHorseController.h"
+#include "ride/Ground.h"
 #include "services/AdsManager.h"
 #include "services/LeaderBoard.h"
 
@@ -106,6 +110,78 @@ TEST_F(LevelScene, TheHorseWearsTheChosenLooksAndRider) {
             EXPECT_EQ(&b->targetAnimator->gameObject(), m.Characters[3].get());
         }
     EXPECT_EQ(posing, 1);
+}
+
+// Every terrain box of both environments (the start apron and the long,
+// sloped course segments): a probe 0.05 above the top face is left alone and
+// one 0.11 above is pulled down, both measuring their height to a millimetre.
+TEST_F(LevelScene, TheGroundProbeMeasuresEveryTerrainBoxOfTheCourseToAMillimetre) {
+    const int terrain = Layers::nameToLayer("Terrain");
+    for (int level : {1, 2}) {
+        prefs.setInt("level_number", level);
+        start();
+        frames(2);
+        struct Probe {
+            Ground* ground;
+            float height;
+        };
+        std::vector<const BoxCollider*> boxes;
+        for (const BoxCollider* box : engine.findObjectsOfType<BoxCollider>())
+            if (box->gameObject().layer() == terrain && !box->isTrigger)
+                boxes.push_back(box);
+        // Where segments meet, one box's end lies under the next one's:
+        // only points above a single box have a known answer.
+        const auto aboveAnother = [&](const BoxCollider* own, Vec3 at) {
+            for (const BoxCollider* other : boxes) {
+                const GameObject& g = other->gameObject();
+                const Vec3 local = glm::inverse(g.rotation()) * (at - g.position()) - other->center;
+                if (other != own && std::abs(local.x) < 0.5f * other->size.x &&
+                    std::abs(local.z) < 0.5f * other->size.z)
+                    return true;
+            }
+            return false;
+        };
+        std::vector<Probe> probes;
+        for (const BoxCollider* box : boxes) {
+            const GameObject& g = box->gameObject();
+            // Across the width and along the length, short of the edges.
+            for (int i = 0; i < 45; ++i) {
+                const float u = (static_cast<float>(i % 5) / 4.0f - 0.5f) * 0.9f;
+                const float w = (static_cast<float>(i) / 44.0f - 0.5f) * 0.98f;
+                const Vec3 local =
+                    box->center + Vec3{u * box->size.x, 0.5f * box->size.y, w * box->size.z};
+                const Vec3 top = g.position() + g.rotation() * local;
+                if (aboveAnother(box, top))
+                    continue;
+                for (float height : {0.05f, 0.11f}) {
+                    GameObject& o = engine.createObject("Probe");
+                    o.setPosition(top + Vec3{0.0f, height, 0.0f});
+                    probes.push_back({o.addComponent<Ground>(), height});
+                }
+            }
+        }
+        EXPECT_GE(boxes.size(), 3u) << "the apron and the course segments";
+        ASSERT_GE(probes.size(), 200u);
+        const auto y0 = [&] {
+            std::vector<float> ys;
+            for (const Probe& p : probes) ys.push_back(p.ground->gameObject().position().y);
+            return ys;
+        }();
+        // One physics step: the first probe (0.05 above) has measured.
+        ASSERT_TRUE(until(1.0, [&] { return probes.front().ground->difference != 0.0f; }));
+        int wrong = 0;
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            const Probe& p = probes[i];
+            const float moved = y0[i] - p.ground->gameObject().position().y;
+            const bool ok = std::abs(p.ground->difference - p.height) < 1e-3f &&
+                            (p.height > 0.1f ? moved > 0.0f : moved == 0.0f);
+            if (!ok && ++wrong <= 5)
+                ADD_FAILURE() << "level " << level << ": probe " << p.height << " above "
+                              << p.ground->gameObject().position().z << " measured "
+                              << p.ground->difference << ", moved " << moved;
+        }
+        EXPECT_EQ(wrong, 0) << "of " << probes.size() << " probes, level " << level;
+    }
 }
 
 TEST_F(LevelScene, TheAutopilotRidesToTheFinishClearingWhatItPasses) {
