@@ -116,6 +116,24 @@ void UserInputs::showControls(bool tilt) {
     setActive(TiltButtons, tilt);
     setActive(Buttons_Btn, !tilt);
     useAccelerometer = tilt;
+    controlsShown_ = true;
+}
+
+// Desktop only: thumbs' controls are clutter for a player on the keyboard.
+void UserInputs::followDevice(const hr::Input& input) {
+    const hr::InputDevice device = input.lastDevice();
+    const bool show = device == hr::InputDevice::None || device == hr::InputDevice::Pointer;
+    if (show == controlsShown_)
+        return;
+    controlsShown_ = show;
+    setActive(useAccelerometer ? TiltButtons : Buttons_Btn, show);
+}
+
+// The hint has done its work: it goes, and never comes back.
+void UserInputs::jumpedOnce() {
+    setActive(Tutorial_Jump_Img, false);
+    if (hr::PrefStore* store = prefs())
+        store->setInt(kTutorialKey, 1);
 }
 
 void UserInputs::update() {
@@ -157,6 +175,11 @@ void UserInputs::desktopStep(hr::Input* input, float dt) {
     const float axis = input ? input->getAxis("Horizontal") : 0.0f;
     Horizontal = hr::lerp(Horizontal, 2.0f * axis, 15.0f * dt);
     Jump = input && input->getKeyDown(hr::Key::Space);
+    if (!input)
+        return;
+    if (Jump)
+        jumpedOnce();
+    followDevice(*input);
 }
 
 // --- Swipes -------------------------------------------------------------------
@@ -224,9 +247,7 @@ void UserInputs::checkSwipe() {
     const float h = horizontalValMove();
     if (v > SWIPE_THRESHOLD && v > h) {
         if (fingerDown.y - fingerUp.y > 0.0f) {
-            setActive(Tutorial_Jump_Img, false);
-            if (hr::PrefStore* store = prefs())
-                store->setInt(kTutorialKey, 1);
+            jumpedOnce();
             Jump = true;
         }
         fingerUp = fingerDown;

@@ -1,7 +1,9 @@
 // The player's driver of the control record: on-screen throttle, brake and
 // turn controls, tilt steering, upward swipes over the swipe area for a jump,
 // and the keyboard on a desktop build. It also shows the jump hint until the
-// player has jumped once by swiping.
+// player has jumped once by swiping (or, on the desktop, with the space bar).
+// On the desktop the on-screen controls step aside while the player drives
+// with the keyboard or a pad, and come back at the first click or touch.
 #pragma once
 
 #include <string>
@@ -62,7 +64,10 @@ private:
     void handleTouch(const hr::Touch& touch);
     bool overSwipeArea(hr::Vec2 pixel);
     void showControls(bool tilt);
+    void followDevice(const hr::Input& input);
+    void jumpedOnce();
     hr::PrefStore* prefs() const;
 
     hr::Ref<hr::Camera> mainCamera_;  // looked up again whenever it is gone
+    bool controlsShown_ = true;       // desktop: the scheme's group is showing
 };

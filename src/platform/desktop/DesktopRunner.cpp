@@ -145,8 +145,10 @@ void Loop::handleKey(const SDL_KeyboardEvent& key) {
     }
     if (key.repeat)
         return;
-    if (auto k = keyForSdlKeycode(key.keysym.sym))
+    if (auto k = keyForSdlKeycode(key.keysym.sym)) {
         input_.keyEvent(*k, down);
+        input_.noteDevice(InputDevice::Keyboard);
+    }
 }
 
 void Loop::pumpEvents() {

@@ -44,9 +44,12 @@ float GamepadMapper::shaped(float v) {
 }
 
 void GamepadMapper::apply(const GamepadState& now, Input& input, bool mobile) {
+    bool used = false;
     auto key = [&](bool was, bool is, Key k) {
-        if (was != is)
+        if (was != is) {
             input.keyEvent(k, is);
+            used = used || is;  // letting go (or unplugging) is no use of the pad
+        }
     };
     key(last_.a, now.a, Key::Space);
     key(last_.start, now.start, Key::Escape);
@@ -68,6 +71,8 @@ void GamepadMapper::apply(const GamepadState& now, Input& input, bool mobile) {
     }
     axesHeld_ = drive;
     last_ = now;
+    if (used || stickActive_)
+        input.noteDevice(InputDevice::Gamepad);
 }
 
 void GamepadMapper::release(Input& input) {

@@ -34,6 +34,7 @@ void PointerRouter::press(Vec2 window) {
         return;
     }
     input_.touchEvent(0, TouchPhase::Began, window);
+    input_.noteDevice(InputDevice::Pointer);
     touching_ = true;
     Component* control = tree().controlAt(toReference(window));
     if (!control)

@@ -74,6 +74,34 @@ float chevron(vec2 p, float r) {
            0.12 * r;
 }
 
+// One eighth note: an oval head, a stem and a flag.
+float musicNote(vec2 q, float r) {
+    vec2 h = (q - vec2(-0.2, -0.42) * r) * vec2(1.0, 1.35);
+    float head = length(h) - 0.22 * r;
+    float stem = sdSegment(q, vec2(0.0, -0.4) * r, vec2(0.0, 0.62) * r) - 0.06 * r;
+    float flag = sdSegment(q, vec2(0.0, 0.62) * r, vec2(0.34, 0.3) * r) - 0.06 * r;
+    return min(head, min(stem, flag));
+}
+// A shape with a bar across it, and a clear gap either side of the bar.
+float struckThrough(float d, vec2 q, float r) {
+    float bar = sdSegment(q, vec2(-0.62, -0.62) * r, vec2(0.62, 0.62) * r);
+    return min(max(d, -(bar - 0.16 * r)), bar - 0.07 * r);
+}
+// A loudspeaker seen from the side: the magnet box and its cone.
+float speaker(vec2 q, float r) {
+    float box = sdBox(q - vec2(-0.5, 0.0) * r, vec2(0.14, 0.2) * r, 0.02 * r);
+    float cone = sdTriangle(q, vec2(-0.5, 0.0) * r, vec2(0.02, -0.55) * r, vec2(0.02, 0.55) * r);
+    return min(box, cone);
+}
+// Two arcs of sound in front of the cone.
+float soundWaves(vec2 q, float r) {
+    vec2 p = q - vec2(0.05, 0.0) * r;
+    float inFront = abs(p.y) - 0.9 * p.x;
+    float near = abs(length(p) - 0.38 * r) - 0.06 * r;
+    float far = abs(length(p) - 0.64 * r) - 0.06 * r;
+    return max(min(near, far), inFront);
+}
+
 void main() {
 #if SHAPE == 1
     fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
@@ -112,6 +140,18 @@ void main() {
                   sdBox(q - vec2(0.3 * r, 0.0), bar, 0.03 * r));
 #elif SHAPE == 12
     float d = sdTriangle(q, vec2(-0.4, -0.55) * r, vec2(0.6, 0.0) * r, vec2(-0.4, 0.55) * r);
+#elif SHAPE == 14 || SHAPE == 15
+    float d = musicNote(q, r);
+#if SHAPE == 15
+    d = struckThrough(d, q, r);
+#endif
+#elif SHAPE == 16
+    float d = min(speaker(q, r), soundWaves(q, r));
+#elif SHAPE == 17
+    vec2 x = q - vec2(0.5, 0.0) * r;
+    float cross = min(sdSegment(x, vec2(-0.22, -0.22) * r, vec2(0.22, 0.22) * r),
+                      sdSegment(x, vec2(-0.22, 0.22) * r, vec2(0.22, -0.22) * r)) - 0.08 * r;
+    float d = min(speaker(q, r), cross);
 #else
     float d = sdBox(q, 0.5 * size, min(vParams.w, r));
 #endif
@@ -152,6 +192,10 @@ SpriteLook spriteLook(std::string_view s) {
         {"arrow_down", {Shape::ArrowDown, 0.0f}},
         {"pause", {Shape::Pause, 0.0f}},
         {"play", {Shape::Play, 0.0f}},
+        {"music_on", {Shape::MusicOn, 0.0f}},
+        {"music_off", {Shape::MusicOff, 0.0f}},
+        {"sound_on", {Shape::SoundOn, 0.0f}},
+        {"sound_off", {Shape::SoundOff, 0.0f}},
     };
     for (const Entry& e : kTable)
         if (e.name == s)

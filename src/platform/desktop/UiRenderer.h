@@ -12,6 +12,7 @@
 //   "rounded" "panel" "button" a rectangle with rounded corners
 //   "circle" "dot"  "coin"  "star"  "check"  "cross"
 //   "arrow_left" "arrow_right" "arrow_up" "arrow_down"  "pause" "play"
+//   "music_on" "music_off" "sound_on" "sound_off"  (the off ones struck through)
 // An Image with a run-time picture draws that instead, from a texture made
 // once per picture and deleted once nobody holds the picture any more.
 //
@@ -51,6 +52,10 @@ enum class Shape : int {
     Pause = 11,
     Play = 12,
     Picture = 13,  // a run-time picture's texture, tinted
+    MusicOn = 14,
+    MusicOff = 15,
+    SoundOn = 16,
+    SoundOff = 17,
 };
 
 struct SpriteLook {
@@ -93,7 +98,7 @@ private:
         GLint viewport = -1;
         bool failed = false;
     };
-    static constexpr int kShapes = static_cast<int>(Shape::Picture) + 1;
+    static constexpr int kShapes = static_cast<int>(Shape::SoundOff) + 1;
 
     void quad(const Vec4& rect, Color color, Shape shape, float radius = 0.0f, float fill = 1.0f,
               GLuint texture = 0);

@@ -49,6 +49,8 @@ void Input::beginFrame(float realDt) {
     pendingDown_.fill(false);
     pendingUp_.fill(false);
     applyTouchEvents();
+    if (pendingDevice_ != InputDevice::None)
+        device_ = pendingDevice_;
     if (!vertical_.overridden)
         follow(vertical_, keyTarget(Key::Down, Key::S, Key::Up, Key::W), realDt);
     if (!horizontal_.overridden)

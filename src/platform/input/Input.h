@@ -7,6 +7,10 @@
 // Axes follow their keys at 3 units per second (snapping through 0 when the
 // direction reverses), like a thumb on a stick; setAxis() overrides an axis
 // with a fixed value until its keys change again.
+//
+// The backend also says which device the player last used (noteDevice), so
+// the screens can show the controls and words of that device. Only the
+// player's own devices report it: the autopilot presses keys without it.
 #pragma once
 
 #include <array>
@@ -28,6 +32,9 @@ struct Touch {
 
 enum class Key { Space, Up, Down, Left, Right, W, A, S, D, Escape, Count };
 
+// None until the player has used anything; Pointer is the mouse or a finger.
+enum class InputDevice { None, Pointer, Keyboard, Gamepad };
+
 class Input {
 public:
     // --- What the game reads (valid for the current frame) ---------------
@@ -40,6 +47,7 @@ public:
     bool getKey(Key key) const { return held_[index(key)]; }
     bool getKeyDown(Key key) const { return down_[index(key)]; }
     bool getKeyUp(Key key) const { return up_[index(key)]; }
+    InputDevice lastDevice() const { return device_; }
 
     // --- What the backend reports -----------------------------------------
     void keyEvent(Key key, bool pressed);
@@ -47,6 +55,8 @@ public:
     // A touch event, shown from the next beginFrame() on.
     void touchEvent(int fingerId, TouchPhase phase, Vec2 position);
     void setAcceleration(Vec3 g) { acceleration_ = g; }
+    // The player used this device; seen from the next beginFrame() on.
+    void noteDevice(InputDevice device) { pendingDevice_ = device; }
     // Turns the reported events into this frame's state; realDt in seconds.
     void beginFrame(float realDt);
     // Forget everything held (focus lost): keys up, touches cancelled.
@@ -73,6 +83,8 @@ private:
     std::array<bool, static_cast<std::size_t>(Key::Count)> pendingDown_{};
     std::array<bool, static_cast<std::size_t>(Key::Count)> pendingUp_{};
     AxisState vertical_, horizontal_;
+    InputDevice device_ = InputDevice::None;
+    InputDevice pendingDevice_ = InputDevice::None;
 };
 
 }  // namespace hr

@@ -13,6 +13,7 @@
 #include "frontend/RatingBar1.h"
 #include "frontend/SoundManager.h"
 #include "platform/audio/Audio.h"
+#include "ride/ControlHints.h"
 #include "scenes/frontend/Backdrop.h"
 #include "scenes/frontend/MenuUi.h"
 #include "scenes/frontend/SelectionPanels.h"
@@ -149,12 +150,9 @@ void buildInstructions(Menu& m) {
     GameObject& panel = node(m.e, "Instructions", m.canvas, kFull);
     image(panel, colors::kPanel);
     label(m.e, "Heading", panel, {{0, 1}, {1, 1}, {0, -180}, {0, -100}}, "How to play", 44.0f);
-    label(m.e, "Text", panel, centered({0, 20}, {900, 260}),
-          "Tilt the phone or use the arrows to steer.\n"
-          "Hold Run to speed up and Brake to slow down.\n"
-          "Swipe up to jump over the hurdles.\n"
-          "Mind your stamina and collect the coins.",
-          28.0f);
+    Text& text = label(m.e, "Text", panel, centered({0, 20}, {900, 260}), "", 28.0f);
+    // The lines name the controls of the device in use.
+    panel.addComponent<ride::ControlHints>()->instructions = {text.ref<Text>()};
     Button& back = button(m.e, "Back", panel, centered({0, -230}, {260, 56}), "Back",
                           {call(*m.script, "instructionsPanelBack")});
     back.onClick.push_back(switchPanels(back.gameObject(), {}, {&panel}));

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
 #include "platform/ui/Ui.h"
+#include "ride/ControlHints.h"
 #include "services/ServiceWidgets.h"
 #include "services/brivex/NativeAd.h"
 
@@ -44,10 +45,17 @@ GameObject& uiObject(Engine& e, const std::string& name, GameObject* parent, con
     return o;
 }
 
-Image& panel(GameObject& o, Color color) {
+Image& panel(GameObject& o, Color color, const char* sprite = "") {
     auto* image = o.addComponent<Image>();
     image->color = color;
+    image->sprite = sprite;
     return *image;
+}
+
+// A picture drawn by code, centred in its box.
+void icon(Engine& e, GameObject& parent, const char* sprite, const Place& p,
+          Color color = {1, 1, 1, 1}) {
+    panel(uiObject(e, std::string("Icon"), &parent, p), color, sprite);
 }
 
 Text& label(Engine& e, const std::string& name, GameObject& parent, const Place& p,
@@ -99,8 +107,11 @@ GameObject& cardBox(const Ref<GameObject>& card) {
 }
 
 void buildCounters(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
-    button(e, "PauseButton", canvas, topRight(-100, -100, 80, 80), "II", m, "onclick_pause");
+    GameObject& pause =
+        button(e, "PauseButton", canvas, topRight(-100, -100, 80, 80), "", m, "onclick_pause");
+    icon(e, pause, "pause", {{0.25f, 0.25f}, {0.75f, 0.75f}, {0, 0}, {0, 0}});
     s.coins = row(e, canvas, "CoinsText", "Coins", topRight(-480, -60, 360, 40), 28.0f);
+    icon(e, canvas, "coin", topRight(-418, -58, 36, 36), kGold);
     s.score = row(e, canvas, "ScoreText", "Score", topRight(-480, -100, 360, 40), 28.0f);
     s.distance = row(e, canvas, "DistanceText", "Distance", topRight(-480, -140, 360, 40), 28.0f);
     s.chances = row(e, canvas, "ChancesText", "Chances", topRight(-480, -180, 360, 40), 28.0f);
@@ -116,6 +127,27 @@ void placeHouseAd(Engine& e, GameObject& box, Brivex::PlacementID placement) {
     }
 }
 
+// The dark plate a pair of on/off buttons shares, captioned above.
+GameObject& settingSlot(Engine& e, GameObject& box, const char* name, const char* caption,
+                        const Place& p) {
+    GameObject& slot = uiObject(e, name, &box, p);
+    panel(slot, {0.2f, 0.18f, 0.16f, 1.0f}, "rounded");
+    label(e, "Caption", slot, {{0, 1}, {1, 1}, {0, 4}, {0, 34}}, caption, 22.0f,
+          Text::Align::Center, kGold);
+    return slot;
+}
+
+// The whole plate is the button; its image is the icon, which the level
+// manager tints by the setting (red while switched off).
+Ref<GameObject> iconButton(Engine& e, const char* name, GameObject& slot, const char* sprite,
+                           Level_Manager& manager, const char* handler) {
+    GameObject& o = uiObject(e, name, &slot, kFull);
+    panel(o, {1, 1, 1, 1}, sprite);
+    o.addComponent<Button>()->onClick.push_back(
+        Binding{manager.ref<Component>(), handler, {}, false});
+    return o.ref();
+}
+
 void buildPause(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
     s.pausePanel = card(e, "PausePanel", canvas, "Paused", 440);
     GameObject& box = cardBox(s.pausePanel);
@@ -123,31 +155,25 @@ void buildPause(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s)
     button(e, "RestartButton", box, centred(-100, 0, 200, 56), "Restart", m, "Reload_level");
     button(e, "HomeButton", box, centred(-100, -70, 200, 56), "Home", m, "Home");
     // Each pair shows one button at a time: the one for the present setting.
-    s.soundOn =
-        button(e, "SoundOnButton", box, centred(-230, -170, 200, 56), "Sound: on", m, "SoundOn")
-            .ref();
-    s.soundOff =
-        button(e, "SoundOffButton", box, centred(-230, -170, 200, 56), "Sound: off", m, "SoundOff")
-            .ref();
-    s.musicOn =
-        button(e, "MusicOnButton", box, centred(30, -170, 200, 56), "Music: on", m, "MusicOn")
-            .ref();
-    s.musicOff =
-        button(e, "MusicOffButton", box, centred(30, -170, 200, 56), "Music: off", m, "MusicOff")
-            .ref();
+    GameObject& sound = settingSlot(e, box, "SoundSlot", "Sound", centred(-230, -170, 200, 56));
+    s.soundOn = iconButton(e, "SoundOnButton", sound, "sound_on", m, "SoundOn");
+    s.soundOff = iconButton(e, "SoundOffButton", sound, "sound_off", m, "SoundOff");
+    GameObject& music = settingSlot(e, box, "MusicSlot", "Music", centred(30, -170, 200, 56));
+    s.musicOn = iconButton(e, "MusicOnButton", music, "music_on", m, "MusicOn");
+    s.musicOff = iconButton(e, "MusicOffButton", music, "music_off", m, "MusicOff");
 }
 
 void buildInstructions(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
     s.instructionsPanel = card(e, "InstructionsPanel", canvas, "How to ride", 460);
     GameObject& box = cardBox(s.instructionsPanel);
-    const char* lines[] = {"Hold Run to gallop; let go to get your breath back.",
-                           "Steer with the turn buttons or by tilting.",
-                           "Swipe up to jump the hurdles.",
-                           "Pick up coins on the way. Three falls end the run."};
+    // The lines name the controls of the device in use.
+    auto* words = box.addComponent<ride::ControlHints>();
     for (int i = 0; i < 4; ++i)
-        label(e, "Line" + std::to_string(i + 1), box,
-              {{0, 1}, {1, 1}, {30, -140.0f - 50.0f * i}, {-30, -100.0f - 50.0f * i}}, lines[i],
-              24.0f);
+        words->instructions.push_back(
+            label(e, "Line" + std::to_string(i + 1), box,
+                  {{0, 1}, {1, 1}, {30, -140.0f - 50.0f * i}, {-30, -100.0f - 50.0f * i}}, "",
+                  24.0f)
+                .ref<Text>());
     button(e, "CloseButton", box, centred(-100, -200, 200, 56), "Ride!", m, "EdInfoPanel", false);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
 #include "platform/ui/Ui.h"
+#include "ride/ControlHints.h"
 #include "ride/CustomHorseController.h"
 #include "ride/UserInputs.h"
 #include "scenes/ride/HeldControl.h"
@@ -46,12 +47,19 @@ hr::Text& label(hr::GameObject& o, const char* text, float size, hr::Text::Align
     return *t;
 }
 
-// A held control in a group: a tinted square with a caption.
+// A held control in a group: a tinted square with a caption, or with an
+// icon where the caption names one ("arrow_left").
 void heldControl(hr::Engine& e, hr::GameObject& group, const char* name, const char* caption,
-                 const Place& p) {
+                 const Place& p, const char* iconSprite = nullptr) {
     hr::GameObject& o = uiObject(e, name, &group, p);
-    panel(o, {0.1f, 0.1f, 0.1f, 0.55f});
+    panel(o, {0.1f, 0.1f, 0.1f, 0.55f}, "rounded");
     o.addComponent<hr::PointerTrigger>();
+    if (iconSprite) {
+        hr::GameObject& icon =
+            uiObject(e, "Icon", &o, {{0.3f, 0.3f}, {0.7f, 0.7f}, {0, 0}, {0, 0}});
+        panel(icon, {1, 1, 1, 0.9f}, iconSprite);
+        return;
+    }
     hr::GameObject& text = uiObject(e, "Label", &o, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
     label(text, caption, 22.0f, hr::Text::Align::Center);
 }
@@ -69,8 +77,8 @@ hr::GameObject& controlGroup(hr::Engine& e, hr::GameObject& canvas, const char* 
     heldControl(e, group, "Throttle", "Run", kThrottle);
     heldControl(e, group, "Brake", "Brake", kBrake);
     if (withTurns) {
-        heldControl(e, group, "TurnLeft", "<", kTurnLeft);
-        heldControl(e, group, "TurnRight", ">", kTurnRight);
+        heldControl(e, group, "TurnLeft", "<", kTurnLeft, "arrow_left");
+        heldControl(e, group, "TurnRight", ">", kTurnRight, "arrow_right");
     }
     return group;
 }
@@ -139,9 +147,14 @@ RideHud buildRideHud(hr::Engine& e) {
     timer.setActive(false);
 
     hr::GameObject& hint =
-        uiObject(e, "TutorialJumpImg", &canvas, {{0.5f, 0}, {0.5f, 0}, {-160, 200}, {160, 300}});
-    panel(hint, {1, 1, 1, 0.85f}, "swipe_up");
-    label(uiObject(e, "Label", &hint, kFull), "Swipe up to jump", 28.0f, hr::Text::Align::Center);
+        uiObject(e, "TutorialJumpImg", &canvas, {{0.5f, 0}, {0.5f, 0}, {-200, 200}, {200, 290}});
+    panel(hint, {0.08f, 0.08f, 0.1f, 0.72f}, "rounded");
+    panel(uiObject(e, "Arrow", &hint, {{0, 0}, {0, 1}, {16, 20}, {76, -20}}),
+          {1.0f, 0.85f, 0.3f, 1.0f}, "arrow_up");
+    hr::Text& hintText = label(uiObject(e, "Label", &hint, {{0, 0}, {1, 1}, {80, 0}, {-16, 0}}),
+                               "Swipe up to jump", 28.0f, hr::Text::Align::Center);
+    // On the canvas, not the hint: it must name the keys before the hint first shows.
+    canvas.addComponent<ControlHints>()->jumpHint = hintText.ref<hr::Text>();
     hint.setActive(false);
     hud.tutorialJumpImg = hint.ref();
 

@@ -78,6 +78,37 @@ TEST(Gamepad, StickDrivesTheAxesOutsideItsDeadZoneOnly) {
     EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), 1.0f);
 }
 
+// The screens name the pad's buttons only once the pad is really used: a
+// resting stick or an unplugged pad leaves the keyboard's words in place.
+TEST(Gamepad, ItIsTheDeviceInUseOnlyWhenPressedOrSteered) {
+    Input input;
+    GamepadMapper pad;
+    GamepadState rest;
+    rest.leftX = 0.1f;
+    pad.apply(rest, input, false);
+    step(input);
+    EXPECT_EQ(input.lastDevice(), InputDevice::None);
+
+    input.noteDevice(InputDevice::Keyboard);
+    step(input);
+    GamepadState pressed;
+    pressed.a = true;
+    pad.apply(pressed, input, false);
+    step(input);
+    EXPECT_EQ(input.lastDevice(), InputDevice::Gamepad);
+
+    input.noteDevice(InputDevice::Keyboard);
+    pad.release(input);
+    step(input);
+    EXPECT_EQ(input.lastDevice(), InputDevice::Keyboard) << "letting go is no use of the pad";
+
+    GamepadState steering;
+    steering.leftX = -0.8f;
+    pad.apply(steering, input, false);
+    step(input);
+    EXPECT_EQ(input.lastDevice(), InputDevice::Gamepad);
+}
+
 TEST(Gamepad, UnpluggingWhileSteeringLetsGoOfEverything) {
     Input input;
     GamepadMapper pad;
