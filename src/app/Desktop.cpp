@@ -6,6 +6,7 @@
 
 #include "app/Inspect.h"
 #include "app/Program.h"
+#include "game/GameKeys.h"
 #include "platform/desktop/DesktopRunner.h"
 
 namespace hr {
@@ -104,7 +105,7 @@ int runWindowed(Program& program) {
         // A ride left running in the background would crash into the next hurdle.
         std::string why;
         if (!focused && program.settings().getBool("app.pause_on_focus_loss") &&
-            engine.activeScene().buildIndex == 2 && engine.timeScale() == 1.0f)
+            engine.activeScene().buildIndex == SceneIndex::kLevel && engine.timeScale() == 1.0f)
             pressControl(engine, "Level_Manager.onclick_pause", why);
     };
     d.onFrame = [&program, &engine](double) {
@@ -112,9 +113,9 @@ int runWindowed(Program& program) {
         if (!program.input().getKeyDown(Key::Escape))
             return;
         std::string why;
-        if (engine.activeScene().buildIndex == 2)
+        if (engine.activeScene().buildIndex == SceneIndex::kLevel)
             pressControl(engine, "Level_Manager.onclick_pause", why);
-        else if (engine.activeScene().buildIndex == 1)
+        else if (engine.activeScene().buildIndex == SceneIndex::kMainMenu)
             pressControl(engine, "MainMenuScript.QuitGame", why);
     };
     std::string error;

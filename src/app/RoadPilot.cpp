@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Inspect.h"
+#include "game/GameKeys.h"
 #include "platform/engine/Engine.h"
 
 namespace hr {
@@ -28,13 +29,13 @@ void RoadPilot::afterFrame() {
         return;
     nextAction_ = engine_.time().realtimeSinceStartup + 1.0;
     switch (engine_.activeScene().buildIndex) {
-        case 0:
+        case SceneIndex::kBoot:
             inBoot();
             break;
-        case 1:
+        case SceneIndex::kMainMenu:
             inMenu();
             break;
-        case 2:
+        case SceneIndex::kLevel:
             inLevel();
             break;
         default:

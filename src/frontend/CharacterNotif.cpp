@@ -4,7 +4,7 @@
 
 #include "frontend/FrontendContext.h"
 #include "frontend/MoveAround.h"
-#include "frontend/PrefKeys.h"
+#include "game/GameKeys.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ hr::Ref<hr::GameObject>* CharacterNotif::badge(int riderIndex) {
 }
 
 bool CharacterNotif::inBand(int riderIndex, float distance) {
-    constexpr int last = MoveAround::kRiderCount - 1;
+    constexpr int last = kRiderCount - 1;
     if (riderIndex < 1 || riderIndex > last)
         return false;
     const auto& need = MoveAround::kRiderDistance;
@@ -47,7 +47,7 @@ bool CharacterNotif::inBand(int riderIndex, float distance) {
 void CharacterNotif::start() {
     hr::frontend::Prefs prefs(*this);
     const float distance = prefs.getFloat(PrefKeys::DistanceCovered);
-    for (int k = 1; k < MoveAround::kRiderCount; ++k)
+    for (int k = 1; k < kRiderCount; ++k)
         if (prefs.getInt(PrefKeys::riderClaimed(k)) != 1 && inBand(k, distance))
             hr::frontend::setActive(*badge(k), true);
 }

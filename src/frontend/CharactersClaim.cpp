@@ -4,7 +4,7 @@
 
 #include "frontend/FrontendContext.h"
 #include "frontend/MoveAround.h"
-#include "frontend/PrefKeys.h"
+#include "game/GameKeys.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -35,7 +35,7 @@ hr::Ref<hr::Button>* CharactersClaim::claimButton(int riderIndex) {
 
 void CharactersClaim::start() {
     const float distance = hr::frontend::Prefs(*this).getFloat(PrefKeys::DistanceCovered);
-    for (int k = 1; k < MoveAround::kRiderCount; ++k)
+    for (int k = 1; k < kRiderCount; ++k)
         if (hr::Button* button = claimButton(k)->get())
             button->interactable =
                 distance >= MoveAround::kRiderDistance[static_cast<std::size_t>(k)];

@@ -4,7 +4,7 @@
 
 #include "frontend/FrontendContext.h"
 #include "frontend/InApp.h"
-#include "frontend/PrefKeys.h"
+#include "game/GameKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
 #include "services/AdsManager.h"

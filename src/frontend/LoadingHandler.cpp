@@ -1,5 +1,6 @@
 #include "frontend/LoadingHandler.h"
 
+#include "game/GameKeys.h"
 #include "platform/engine/Engine.h"
 
 void LoadingHandler::describe(hr::TypeBuilder<LoadingHandler>& t) {
@@ -17,11 +18,11 @@ hr::Routine LoadingHandler::adsplay() {
 
 void LoadingHandler::LoadLevel() {
     switch (engine().activeScene().buildIndex) {
-        case 0:
-            engine().loadScene(1);
+        case SceneIndex::kBoot:
+            engine().loadScene(SceneIndex::kMainMenu);
             break;
-        case 1:
-            engine().loadScene(2);
+        case SceneIndex::kMainMenu:
+            engine().loadScene(SceneIndex::kLevel);
             break;
         default:
             break;

@@ -1,8 +1,8 @@
 #include "frontend/MainMenuScript.h"
 
 #include "frontend/FrontendContext.h"
-#include "frontend/PrefKeys.h"
 #include "frontend/ShareText.h"
+#include "game/GameKeys.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

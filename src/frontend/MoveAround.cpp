@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frontend/FrontendContext.h"
-#include "frontend/PrefKeys.h"
+#include "game/GameKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Ui.h"
@@ -15,44 +15,42 @@ namespace {
 using Field = hr::Ref<hr::GameObject> MoveAround::*;
 
 // Per index, in carousel order; null where an index has no such object.
-constexpr std::array<Field, MoveAround::kHorseCount> kHorseModels = {
+constexpr std::array<Field, kHorseCount> kHorseModels = {
     &MoveAround::horse_a, &MoveAround::horse_b, &MoveAround::horse_c, &MoveAround::horse_d,
     &MoveAround::horse_e, &MoveAround::horse_f, &MoveAround::horse_g, &MoveAround::horse_h};
-constexpr std::array<Field, MoveAround::kHorseCount> kHorsePictures = {
+constexpr std::array<Field, kHorseCount> kHorsePictures = {
     &MoveAround::horse_1_img, &MoveAround::horse_2_img, &MoveAround::horse_3_img,
     &MoveAround::horse_4_img, &MoveAround::horse_5_img, &MoveAround::horse_6_img,
     &MoveAround::horse_7_img, &MoveAround::horse_8_img};
-constexpr std::array<Field, MoveAround::kHorseCount> kPriceLabels = {nullptr,
-                                                                     &MoveAround::price,
-                                                                     &MoveAround::price1,
-                                                                     &MoveAround::price2,
-                                                                     &MoveAround::price3,
-                                                                     &MoveAround::price4,
-                                                                     &MoveAround::price5,
-                                                                     &MoveAround::price6};
-constexpr std::array<Field, MoveAround::kRiderCount> kRiderModels = {
+constexpr std::array<Field, kHorseCount> kPriceLabels = {nullptr,
+                                                         &MoveAround::price,
+                                                         &MoveAround::price1,
+                                                         &MoveAround::price2,
+                                                         &MoveAround::price3,
+                                                         &MoveAround::price4,
+                                                         &MoveAround::price5,
+                                                         &MoveAround::price6};
+constexpr std::array<Field, kRiderCount> kRiderModels = {
     &MoveAround::Char01, &MoveAround::Char02, &MoveAround::Char03, &MoveAround::Char04,
     &MoveAround::Char05, &MoveAround::Char06, &MoveAround::Char07};
-constexpr std::array<Field, MoveAround::kRiderCount> kRiderDetails = {
+constexpr std::array<Field, kRiderCount> kRiderDetails = {
     &MoveAround::Char01Detail, &MoveAround::Char02Detail, &MoveAround::Char03Detail,
     &MoveAround::Char04Detail, &MoveAround::Char05Detail, &MoveAround::Char06Detail,
     &MoveAround::Char07Detail};
-constexpr std::array<Field, MoveAround::kRiderCount> kLockedDescriptions = {
-    nullptr,
-    &MoveAround::Char02DetailDes,
-    &MoveAround::Char03DetailDes,
-    &MoveAround::Char04DetailDes,
-    &MoveAround::Char05DetailDes,
-    &MoveAround::Char06DetailDes,
-    &MoveAround::Char07DetailDes};
-constexpr std::array<Field, MoveAround::kRiderCount> kClaimButtons = {
-    nullptr,
-    &MoveAround::Char02ClaimButton,
-    &MoveAround::Char03ClaimButton,
-    &MoveAround::Char04ClaimButton,
-    &MoveAround::Char05ClaimButton,
-    &MoveAround::Char06ClaimButton,
-    &MoveAround::Char07ClaimButton};
+constexpr std::array<Field, kRiderCount> kLockedDescriptions = {nullptr,
+                                                                &MoveAround::Char02DetailDes,
+                                                                &MoveAround::Char03DetailDes,
+                                                                &MoveAround::Char04DetailDes,
+                                                                &MoveAround::Char05DetailDes,
+                                                                &MoveAround::Char06DetailDes,
+                                                                &MoveAround::Char07DetailDes};
+constexpr std::array<Field, kRiderCount> kClaimButtons = {nullptr,
+                                                          &MoveAround::Char02ClaimButton,
+                                                          &MoveAround::Char03ClaimButton,
+                                                          &MoveAround::Char04ClaimButton,
+                                                          &MoveAround::Char05ClaimButton,
+                                                          &MoveAround::Char06ClaimButton,
+                                                          &MoveAround::Char07ClaimButton};
 
 // The field names as the scene set-up and the tools address them.
 struct NamedField {

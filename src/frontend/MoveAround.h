@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "game/GameKeys.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -24,8 +25,6 @@ class MoveAround : public hr::Component {
 public:
     static void describe(hr::TypeBuilder<MoveAround>& t);
 
-    static constexpr int kHorseCount = 8;
-    static constexpr int kRiderCount = 7;
     // Coins per horse index; index 0 is free and always owned.
     static constexpr std::array<int, kHorseCount> kHorsePrice = {0,     5000,  7500,  10000,
                                                                  12500, 15000, 25000, 50000};

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "frontend/PrefKeys.h"
 #include "frontend/RatingEvent.h"
+#include "game/GameKeys.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"

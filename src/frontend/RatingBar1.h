@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/PrefKeys.h"
 #include "frontend/RatingEvent.h"
+#include "game/GameKeys.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 

@@ -1,7 +1,7 @@
 #include "frontend/SoundManager.h"
 
 #include "frontend/FrontendContext.h"
-#include "frontend/PrefKeys.h"
+#include "game/GameKeys.h"
 #include "platform/engine/GameObject.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "frontend/firstloading.h"
 
 #include "frontend/FrontendContext.h"
-#include "frontend/PrefKeys.h"
+#include "game/GameKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Ui.h"
@@ -45,7 +45,7 @@ void firstloading::returningOrFirstPass(bool allowSplash) {
         return;
     }
     prefs.setInt(PrefKeys::OldUser, 1);
-    engine().loadScene(kMenuScene);
+    engine().loadScene(SceneIndex::kMainMenu);
 }
 
 void firstloading::PrivacyBtn() {
@@ -55,7 +55,7 @@ void firstloading::PrivacyBtn() {
 
 hr::Routine firstloading::LoadSceneAuto() {
     co_await hr::WaitForSeconds{kMenuDelay};
-    engine().loadScene(kMenuScene);
+    engine().loadScene(SceneIndex::kMainMenu);
 }
 
 hr::Routine firstloading::ShowLoadingAD() {

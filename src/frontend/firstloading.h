@@ -18,7 +18,6 @@ class firstloading : public hr::Component {
 public:
     static void describe(hr::TypeBuilder<firstloading>& t);
 
-    static constexpr int kMenuScene = 1;
     static constexpr float kMenuDelay = 5.0f;    // scaled seconds
     static constexpr float kSplashDelay = 1.0f;  // scaled seconds
 

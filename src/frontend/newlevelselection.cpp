@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frontend/FrontendContext.h"
-#include "frontend/PrefKeys.h"
+#include "game/GameKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
 #include "services/AdsManager.h"

@@ -3,14 +3,12 @@
 #include "level/RunHelpers.h"
 #include "platform/physics/Collider.h"
 
-namespace tags = hr::level::tags;
-
 void DestroyObstacle::onTriggerEnter(hr::Collider& other) {
     engine().log().info(gameObject().name());
     hr::GameObject& entered = other.gameObject();
-    if (entered.compareTag(tags::hurdle))
+    if (entered.compareTag(GameTags::hurdle))
         engine().destroy(entered);
-    if (entered.compareTag(tags::Grass))
+    if (entered.compareTag(GameTags::Grass))
         engine().destroy(entered);
 }
 
@@ -19,6 +17,6 @@ void Destructor::onTriggerEnter(hr::Collider& other) {
 }
 
 void RavekKaScript::onTriggerEnter(hr::Collider& other) {
-    if (other.compareTag(tags::Hurdle))
+    if (other.compareTag(GameTags::Hurdle))
         engine().destroy(other.gameObject());
 }

@@ -29,6 +29,5 @@ void CoinsDisplay::ShowScore(int score) {
 }
 
 void CoinsDisplay::onDestroy() {
-    namespace keys = hr::level::keys;
-    hr::level::writeInt(*this, keys::coins, hr::level::readInt(*this, keys::coins) + coins);
+    hr::level::writeInt(*this, PrefKeys::coins, hr::level::readInt(*this, PrefKeys::coins) + coins);
 }

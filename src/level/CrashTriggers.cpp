@@ -10,7 +10,7 @@ namespace {
 enum class Fall { Forward, Left };
 
 void crash(hr::Collider& other, Fall fall) {
-    if (!other.compareTag(hr::level::tags::PlayerCollider))
+    if (!other.compareTag(GameTags::PlayerCollider))
         return;
     hr::GameObject& horse = hr::level::topLevel(other.gameObject());
     if (auto* controller = horse.getComponent<CustomHorseController>())

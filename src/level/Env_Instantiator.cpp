@@ -10,7 +10,7 @@ void Env_Instantiator::describe(hr::TypeBuilder<Env_Instantiator>& t) {
 }
 
 void Env_Instantiator::onTriggerEnter(hr::Collider& other) {
-    if (!other.compareTag(hr::level::tags::PlayerCollider))
+    if (!other.compareTag(GameTags::PlayerCollider))
         return;
     hr::GameObject* segment = gameObject().parent();
     if (!segment)

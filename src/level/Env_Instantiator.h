@@ -5,6 +5,7 @@
 // on the level. Objects destroyed on an earlier pass stay gone.
 #pragma once
 
+#include "game/GameKeys.h"
 #include "platform/engine/Component.h"
 
 namespace hr {
@@ -16,7 +17,7 @@ class Env_Instantiator : public hr::Component {
 public:
     static void describe(hr::TypeBuilder<Env_Instantiator>& t);
 
-    static constexpr const char* kRisingSegment = "Level01";
+    static constexpr std::string_view kRisingSegment = GameTags::Level01;
     static constexpr float kRisingStep = 1007.0f;
     static constexpr float kRise = 2.0f;
     static constexpr float kStep = 1065.0f;

@@ -9,8 +9,6 @@
 #include "services/AdsManager.h"
 #include "services/LeaderBoard.h"
 
-namespace keys = hr::level::keys;
-
 void Gameover_display::describe(hr::TypeBuilder<Gameover_display>& t) {
     t.instance(&Gameover_display::obj)
         .field("coins", &Gameover_display::coins)
@@ -39,9 +37,9 @@ void Gameover_display::real_gameover() {
     if (!control_bool)
         return;
     control();
-    const int chances = hr::level::readInt(*this, keys::chances);
+    const int chances = hr::level::readInt(*this, PrefKeys::chances);
     if (chances != 0) {
-        hr::level::writeInt(*this, keys::chances, chances - 1);
+        hr::level::writeInt(*this, PrefKeys::chances, chances - 1);
         if (respwaner* r = respwaner::obj.get())
             r->Respwan();
         if (LifesCounter* lives = LifesCounter::obj.get())
@@ -59,13 +57,14 @@ void Gameover_display::showGameOver() {
     hr::level::showNumber(coins, coinCount ? coinCount->coins : 0);
     const int points = runScore ? hr::level::truncated(runScore->currentScore) : 0;
     hr::level::showNumber(score, points);
-    hr::level::writeInt(*this, keys::MyCurrentScore, points);
+    hr::level::writeInt(*this, PrefKeys::MyCurrentScore, points);
     if (LeaderBoard* board = LeaderBoard::instance.get())
         board->ReportScoreToPlayServices(points);
     const float dis = distance ? distance->Dis : 0.0f;
     hr::level::showNumber(DistanceTravelled, hr::level::truncated(dis));
     if (hr::PrefStore* store = hr::level::prefs(*this))
-        store->setFloat(keys::DistanceCovered, store->getFloat(keys::DistanceCovered) + dis);
+        store->setFloat(PrefKeys::DistanceCovered,
+                        store->getFloat(PrefKeys::DistanceCovered) + dis);
     hr::level::setActive(gameObject().child(0), true);
     if (adkey) {
         adkey = false;

@@ -16,7 +16,7 @@ void LevelComplete::describe(hr::TypeBuilder<LevelComplete>& t) {
 }
 
 void LevelComplete::onTriggerEnter(hr::Collider& other) {
-    if (!other.compareTag(hr::level::tags::PlayerHorse))
+    if (!other.compareTag(GameTags::PlayerHorse))
         return;
     if (respwaner* r = respwaner::obj.get())
         r->Cancelin();

@@ -1,5 +1,6 @@
 #include "level/Level_Manager.h"
 
+#include "game/GameKeys.h"
 #include "level/Gameover_display.h"
 #include "level/RunHelpers.h"
 #include "level/respwaner.h"
@@ -10,7 +11,6 @@
 #include "ride/CustomHorseController.h"
 #include "services/AdsManager.h"
 
-namespace keys = hr::level::keys;
 using hr::level::setActive;
 
 namespace {
@@ -86,15 +86,15 @@ void Level_Manager::describe(hr::TypeBuilder<Level_Manager>& t) {
 void Level_Manager::start() {
     invoke("FindCoinsSound", kCoinsSoundLookup);
     if (hr::PrefStore* store = hr::level::prefs(*this);
-        store && !store->hasKey(keys::NotFirstTime)) {
-        store->setInt(keys::NotFirstTime, 1);
+        store && !store->hasKey(PrefKeys::NotFirstTime)) {
+        store->setInt(PrefKeys::NotFirstTime, 1);
         EdInfoPanel(true);
     }
-    hr::level::writeInt(*this, keys::chances, 2);
-    if (hr::level::readInt(*this, keys::level_number) == kLevelWithoutFog)
+    hr::level::writeInt(*this, PrefKeys::chances, 2);
+    if (hr::level::readInt(*this, PrefKeys::level_number) == kLevelWithoutFog)
         switchFogOff();
-    applyAppearance(hr::level::readInt(*this, keys::selected_horse));
-    applyRider(hr::level::readInt(*this, keys::Selected_Char));
+    applyAppearance(hr::level::readInt(*this, PrefKeys::selected_horse));
+    applyRider(hr::level::readInt(*this, PrefKeys::Selected_Char));
 }
 
 // Each environment brings its own look, and the chosen one may not be shown
@@ -135,16 +135,16 @@ void Level_Manager::applyRider(int n) {
 }
 
 void Level_Manager::FindCoinsSound() {
-    hr::GameObject* found = engine().findWithTag(hr::level::tags::CoinMusic);
+    hr::GameObject* found = engine().findWithTag(GameTags::CoinMusic);
     Coins_Music = found ? found->ref() : hr::Ref<hr::GameObject>{};
 }
 
 // --- Per frame ----------------------------------------------------------------
 
 void Level_Manager::update() {
-    setActive(Wings, hr::level::readInt(*this, keys::selected_horse) == kWingedHorse);
-    applyMusic(hr::level::readInt(*this, keys::Music) >= 1);
-    applySound(hr::level::readInt(*this, keys::Sound) >= 1);
+    setActive(Wings, hr::level::readInt(*this, PrefKeys::selected_horse) == kWingedHorse);
+    applyMusic(hr::level::readInt(*this, PrefKeys::Music) >= 1);
+    applySound(hr::level::readInt(*this, PrefKeys::Sound) >= 1);
 }
 
 void Level_Manager::applyMusic(bool off) {
@@ -202,7 +202,7 @@ void Level_Manager::Reload_level() {
 
 void Level_Manager::Home() {
     engine().setTimeScale(1.0f);
-    engine().loadScene(kMenuScene);
+    engine().loadScene(SceneIndex::kMainMenu);
 }
 
 void Level_Manager::continue_button() {
@@ -226,7 +226,8 @@ void Level_Manager::continue_button() {
 void Level_Manager::AdCallbackhanler(hr::ads::ShowResult result) {
     switch (result) {
         case hr::ads::ShowResult::Finished:
-            hr::level::writeInt(*this, keys::chances, hr::level::readInt(*this, keys::chances) + 1);
+            hr::level::writeInt(*this, PrefKeys::chances,
+                                hr::level::readInt(*this, PrefKeys::chances) + 1);
             engine().setTimeScale(1.0f);
             break;
         case hr::ads::ShowResult::Skipped:
@@ -249,16 +250,16 @@ void Level_Manager::adCallbackByName(std::string result) {
 }
 
 void Level_Manager::SoundOn() {
-    hr::level::writeInt(*this, keys::Sound, 1);
+    hr::level::writeInt(*this, PrefKeys::Sound, 1);
 }
 void Level_Manager::SoundOff() {
-    hr::level::writeInt(*this, keys::Sound, 0);
+    hr::level::writeInt(*this, PrefKeys::Sound, 0);
 }
 void Level_Manager::MusicOn() {
-    hr::level::writeInt(*this, keys::Music, 1);
+    hr::level::writeInt(*this, PrefKeys::Music, 1);
 }
 void Level_Manager::MusicOff() {
-    hr::level::writeInt(*this, keys::Music, 0);
+    hr::level::writeInt(*this, PrefKeys::Music, 0);
 }
 
 // --- Beside it ----------------------------------------------------------------
@@ -268,7 +269,7 @@ void LevelManager::describe(hr::TypeBuilder<LevelManager>& t) {
 }
 
 void LevelManager::start() {
-    if (hr::level::readInt(*this, keys::level_number) == 1) {
+    if (hr::level::readInt(*this, PrefKeys::level_number) == 1) {
         setActive(level01, true);
     } else {
         setActive(level02, true);

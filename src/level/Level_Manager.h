@@ -33,7 +33,6 @@ public:
 
     static constexpr float kCoinsSoundLookup = 2.0f;  // scaled seconds after start
     static constexpr float kPausedTimeScale = 0.001f;
-    static constexpr int kMenuScene = 1;
     static constexpr int kWingedHorse = 7;
     static constexpr int kLevelWithoutFog = 3;
     static constexpr const char* kRewardedPlacement = "rewardedVideo";

@@ -15,5 +15,5 @@ void LifesCounter::start() {
 }
 
 void LifesCounter::chancesupdate() {
-    hr::level::showNumber(textLabel, hr::level::readInt(*this, hr::level::keys::chances));
+    hr::level::showNumber(textLabel, hr::level::readInt(*this, PrefKeys::chances));
 }

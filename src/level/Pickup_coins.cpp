@@ -5,8 +5,6 @@
 #include "platform/audio/Audio.h"
 #include "platform/physics/Collider.h"
 
-namespace tags = hr::level::tags;
-
 void Pickup_coins::describe(hr::TypeBuilder<Pickup_coins>& t) {
     t.field("Coin", &Pickup_coins::Coin)
         .field("pickup_sound", &Pickup_coins::pickup_sound)
@@ -17,7 +15,7 @@ void Pickup_coins::describe(hr::TypeBuilder<Pickup_coins>& t) {
 }
 
 void Pickup_coins::onTriggerEnter(hr::Collider& other) {
-    if (!other.compareTag(tags::PlayerHorse) && !other.compareTag(tags::PlayerCollider))
+    if (!other.compareTag(GameTags::PlayerHorse) && !other.compareTag(GameTags::PlayerCollider))
         return;
     if (is_picked)
         return;

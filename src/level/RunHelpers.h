@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/GameKeys.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -62,26 +63,3 @@ inline GameObject& topLevel(GameObject& object) {
 }
 
 }  // namespace hr::level
-
-namespace hr::level::keys {
-inline constexpr std::string_view coins = "coins";
-inline constexpr std::string_view chances = "chances";
-inline constexpr std::string_view MyCurrentScore = "MyCurrentScore";
-inline constexpr std::string_view MyHighScore = "MyHighScore";
-inline constexpr std::string_view DistanceCovered = "DistanceCovered";  // the one float key
-inline constexpr std::string_view selected_horse = "selected_horse";
-inline constexpr std::string_view Selected_Char = "Selected_Char";
-inline constexpr std::string_view level_number = "level_number";
-inline constexpr std::string_view NotFirstTime = "NotFirstTime";
-inline constexpr std::string_view Sound = "Sound";
-inline constexpr std::string_view Music = "Music";
-}  // namespace hr::level::keys
-
-namespace hr::level::tags {
-inline constexpr std::string_view PlayerHorse = "PlayerHorse";
-inline constexpr std::string_view PlayerCollider = "PlayerCollider";
-inline constexpr std::string_view hurdle = "hurdle";
-inline constexpr std::string_view Hurdle = "Hurdle";
-inline constexpr std::string_view Grass = "Grass";
-inline constexpr std::string_view CoinMusic = "CoinMusic";
-}  // namespace hr::level::tags

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "game/GameKeys.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
@@ -28,8 +29,6 @@ const int CustomHorseController::Die2 = hr::Animator::stringToHash("DieLeft");
 const int CustomHorseController::Jump1 = hr::Animator::stringToHash("Jump");
 
 namespace {
-
-constexpr const char* kSoundKey = "Sound";
 
 void setActive(const hr::Ref<hr::GameObject>& object, bool active) {
     if (hr::GameObject* o = object.get())
@@ -283,7 +282,7 @@ void CustomHorseController::updateRunningSound() {
     // Only exactly 1 means muted here; the level's sound switch treats any
     // value above 0 as off and overrides this every frame anyway.
     const hr::PrefStore* prefs = engine().services().prefs;
-    const int sound = prefs ? prefs->getInt(kSoundKey) : 0;
+    const int sound = prefs ? prefs->getInt(PrefKeys::Sound) : 0;
     if (sound != 1)
         switchSource(HorseRunningSound, true);
 }

@@ -1,5 +1,6 @@
 #include "ride/Ground.h"
 
+#include "game/GameKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
@@ -8,7 +9,7 @@
 namespace {
 
 // Terrain is recognised by the layer's name, as the course's colliders use it.
-const int kTerrainLayer = hr::Layers::nameToLayer("Terrain");
+const int kTerrainLayer = hr::Layers::nameToLayer(GameTags::TerrainLayer);
 
 bool castDown(hr::Engine& engine, const hr::GameObject& object, hr::LayerMask mask,
               hr::RaycastHit& hit) {

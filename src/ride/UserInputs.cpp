@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kTutorialKey = "Tutorial";
-constexpr const char* kAccelerometerKey = "Accelerometer";
 constexpr float kTutorialDelay = 2.0f;  // scaled seconds after the race starts
 
 void setActive(const hr::Ref<hr::GameObject>& object, bool active) {
@@ -100,7 +98,7 @@ void UserInputs::awake() {
     // Swipes need both; a desktop run jumps with the space bar instead.
     std::string extra;
     if (isMobile && !engine().findAny(kSwipeArea))
-        ride::appendMissing(extra, std::string("object '") + kSwipeArea + "'");
+        ride::appendMissing(extra, "object '" + std::string(kSwipeArea) + "'");
     if (isMobile && !hr::findMainCamera(engine()))
         ride::appendMissing(extra, "a main camera");
     ride::checkRequired(*this, {"TiltButtons", "Buttons_Btn", "Tutorial_Jump_Img"}, extra);
@@ -109,7 +107,7 @@ void UserInputs::awake() {
 void UserInputs::start() {
     Once = false;
     const hr::PrefStore* store = prefs();
-    showControls(store && store->getInt(kAccelerometerKey) >= 1);
+    showControls(store && store->getInt(PrefKeys::Accelerometer) >= 1);
 }
 
 void UserInputs::showControls(bool tilt) {
@@ -133,7 +131,7 @@ void UserInputs::followDevice(const hr::Input& input) {
 void UserInputs::jumpedOnce() {
     setActive(Tutorial_Jump_Img, false);
     if (hr::PrefStore* store = prefs())
-        store->setInt(kTutorialKey, 1);
+        store->setInt(PrefKeys::Tutorial, 1);
 }
 
 void UserInputs::update() {
@@ -152,7 +150,7 @@ void UserInputs::updateTutorialHint() {
         return;
     const CustomHorseController* horse = CustomHorseController::HorseController.get();
     const hr::PrefStore* store = prefs();
-    const bool jumpedBefore = store && store->getInt(kTutorialKey) == 1;
+    const bool jumpedBefore = store && store->getInt(PrefKeys::Tutorial) == 1;
     if (!jumpedBefore && horse && horse->raceStarted) {
         invoke("ShowTutorialImage", kTutorialDelay);
         Once = true;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "game/GameKeys.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/render/Camera.h"
@@ -25,7 +26,7 @@ public:
     static void describe(hr::TypeBuilder<UserInputs>& t);
 
     // The name of the swipe area object a touch must hit first.
-    static constexpr const char* kSwipeArea = "Quad";
+    static constexpr std::string_view kSwipeArea = GameTags::Quad;
 
     bool isMobile = false;
     bool useAccelerometer = false;

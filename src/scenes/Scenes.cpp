@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "game/GameKeys.h"
 #include "platform/engine/Engine.h"
 #include "scenes/Placeholder.h"
 #ifdef HR_HAVE_SCENES_frontend
@@ -14,16 +15,20 @@ namespace hr {
 
 void registerScenes(Engine& engine) {
 #ifdef HR_HAVE_SCENES_frontend
-    engine.registerScene(0, "Boot", [](Engine& e) { frontend::buildBootScene(e); });
-    engine.registerScene(1, "MainMenu", [](Engine& e) { frontend::buildMenuScene(e); });
+    engine.registerScene(SceneIndex::kBoot, "Boot", [](Engine& e) { frontend::buildBootScene(e); });
+    engine.registerScene(SceneIndex::kMainMenu, "MainMenu",
+                         [](Engine& e) { frontend::buildMenuScene(e); });
 #else
-    engine.registerScene(0, "Boot", [](Engine& e) { buildPlaceholderScene(e, "Boot"); });
-    engine.registerScene(1, "MainMenu", [](Engine& e) { buildPlaceholderScene(e, "Main menu"); });
+    engine.registerScene(SceneIndex::kBoot, "Boot",
+                         [](Engine& e) { buildPlaceholderScene(e, "Boot"); });
+    engine.registerScene(SceneIndex::kMainMenu, "MainMenu",
+                         [](Engine& e) { buildPlaceholderScene(e, "Main menu"); });
 #endif
 #ifdef HR_HAVE_SCENES_level
-    engine.registerScene(2, "Level", [](Engine& e) { buildLevelScene(e); });
+    engine.registerScene(SceneIndex::kLevel, "Level", [](Engine& e) { buildLevelScene(e); });
 #else
-    engine.registerScene(2, "Level", [](Engine& e) { buildPlaceholderScene(e, "Level"); });
+    engine.registerScene(SceneIndex::kLevel, "Level",
+                         [](Engine& e) { buildPlaceholderScene(e, "Level"); });
 #endif
 }
 

@@ -4,16 +4,13 @@
 #include <utility>
 
 #include "frontend/InApp.h"
+#include "game/GameKeys.h"
 #include "platform/ads/VideoAdNetwork.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Settings.h"
 
 namespace {
-
-constexpr int kBootScene = 0;
-constexpr int kMenuScene = 1;
-constexpr int kLevelScene = 2;
 
 // The reward amount as the log shows it: 10, 2.5, 1000000; never 10.000000 nor 1e+06.
 std::string formatAmount(double amount) {
@@ -444,15 +441,15 @@ void AdsManager::HandleRewardBasedVideoLeftApplication() {
 // The boot screen moves on once its ad cannot be had or is on screen; an event
 // arriving after the boot scene has gone changes nothing.
 void AdsManager::bootToMenu() {
-    if (engine().activeScene().buildIndex == kBootScene)
-        engine().loadScene(kMenuScene);
+    if (engine().activeScene().buildIndex == SceneIndex::kBoot)
+        engine().loadScene(SceneIndex::kMainMenu);
 }
 
 // An interstitial from the level selection carries the player into the level;
 // one asked for by the free-coins panel (InApp) leaves the player in the menu.
 void AdsManager::menuToLevel() {
-    if (!InappMenuHandler::InApp && engine().activeScene().buildIndex == kMenuScene)
-        engine().loadScene(kLevelScene);
+    if (!InappMenuHandler::InApp && engine().activeScene().buildIndex == SceneIndex::kMainMenu)
+        engine().loadScene(SceneIndex::kLevel);
 }
 
 // --- Helpers -----------------------------------------------------------------

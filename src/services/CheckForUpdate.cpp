@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/GameKeys.h"
 #include "platform/android/LinkOpener.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -18,7 +19,8 @@ void CheckForUpdate::describe(hr::TypeBuilder<CheckForUpdate>& t) {
 
 void CheckForUpdate::awake() {
     if (hr::PrefStore* prefs = engine().services().prefs)
-        prefs->setInt(Keys::NotificationCounter, prefs->getInt(Keys::NotificationCounter) + 1);
+        prefs->setInt(PrefKeys::Notification_Counter,
+                      prefs->getInt(PrefKeys::Notification_Counter) + 1);
 }
 
 // Checks at creations 1, 4, 7, ...: at 4 the count goes back to 1, so the
@@ -27,17 +29,17 @@ void CheckForUpdate::start() {
     hr::PrefStore* prefs = engine().services().prefs;
     if (!prefs)
         return;
-    if (prefs->getInt(Keys::NotificationCounter) == 1)
+    if (prefs->getInt(PrefKeys::Notification_Counter) == 1)
         invoke("CheckVersion", kCheckDelaySeconds);
-    if (prefs->getInt(Keys::NotificationCounter) == 4) {
+    if (prefs->getInt(PrefKeys::Notification_Counter) == 4) {
         invoke("CheckVersion", kCheckDelaySeconds);
-        prefs->setInt(Keys::NotificationCounter, 1);
+        prefs->setInt(PrefKeys::Notification_Counter, 1);
     }
 }
 
 void CheckForUpdate::onApplicationQuit() {
     if (hr::PrefStore* prefs = engine().services().prefs)
-        prefs->setInt(Keys::NotificationCounter, 0);
+        prefs->setInt(PrefKeys::Notification_Counter, 0);
 }
 
 void CheckForUpdate::CheckVersion() {

@@ -16,10 +16,6 @@ class CheckForUpdate : public hr::Component {
 public:
     static void describe(hr::TypeBuilder<CheckForUpdate>& t);
 
-    struct Keys {
-        // Creations of this component since the last orderly quit.
-        static constexpr const char* NotificationCounter = "Notification_Counter";
-    };
     struct SettingKeys {
         static constexpr const char* storeLink = "app.store_link";
     };

@@ -8,8 +8,8 @@
 
 #include "FrontendFixture.h"
 #include "frontend/LoadingHandler.h"
-#include "frontend/PrefKeys.h"
 #include "frontend/firstloading.h"
+#include "game/GameKeys.h"
 #include "platform/ads/AdStandIn.h"
 #include "platform/engine/GameObject.h"
 #include "services/AdsManager.h"

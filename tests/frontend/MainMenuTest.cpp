@@ -11,7 +11,7 @@
 
 #include "FrontendFixture.h"
 #include "frontend/MainMenuScript.h"
-#include "frontend/PrefKeys.h"
+#include "game/GameKeys.h"
 #include "platform/engine/GameObject.h"
 #include "platform/games/GamesService.h"
 #include "services/LeaderBoard.h"

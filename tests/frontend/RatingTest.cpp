@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "FrontendFixture.h"
-#include "frontend/PrefKeys.h"
 #include "frontend/RatingBar.h"
 #include "frontend/RatingBar1.h"
 #include "frontend/ShareText.h"
+#include "game/GameKeys.h"
 #include "platform/engine/GameObject.h"
 
 namespace hr::test {

@@ -8,8 +8,8 @@
 
 #include "FrontendFixture.h"
 #include "frontend/Main_Menu_Manager.h"
-#include "frontend/PrefKeys.h"
 #include "frontend/SoundManager.h"
+#include "game/GameKeys.h"
 #include "platform/engine/GameObject.h"
 
 namespace hr::test {

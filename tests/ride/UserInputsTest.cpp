@@ -40,7 +40,7 @@ DriverRig buildDriver(RideWorld& world, bool mobile) {
         hr::GameObject& camera = e.createObject("Camera");
         camera.setTag("MainCamera");
         camera.addComponent<hr::Camera>();
-        e.createObject(UserInputs::kSwipeArea, &camera);
+        e.createObject(std::string(UserInputs::kSwipeArea), &camera);
     });
     EXPECT_EQ(world.errorLines(), 0);
     return d;

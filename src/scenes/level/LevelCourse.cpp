@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/GameKeys.h"
 #include "level/CleanupTriggers.h"
 #include "level/CrashTriggers.h"
 #include "level/Env_Instantiator.h"
@@ -217,7 +218,7 @@ private:
 
     void tuft(GameObject& segment, const LevelLayout::Spot& at, int number) {
         GameObject& o = e_.createObject(numbered("Grass", number), &segment);
-        o.setTag("Grass");
+        o.setTag(std::string(GameTags::Grass));
         o.setLocalPosition(on(at.x, at.z, 0.17f));
         look(o, kit_.tuft, kit_.grass);
         trigger(o, {0.5f, 0.35f, 0.5f}, Vec3{0.0f});

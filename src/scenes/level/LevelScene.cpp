@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/GameKeys.h"
 #include "level/Autopilot.h"
 #include "level/CleanupTriggers.h"
 #include "level/CoinsDisplay.h"
@@ -173,7 +174,7 @@ void wireManager(Engine& e, Level_Manager& m, const LevelScreen& screen, GameObj
 
 void buildSounds(Engine& e, GameObject& managerObject, Level_Manager& m, CourseLinks& links) {
     GameObject& coin = soundObject(e, "CoinSound", "coin", false);
-    coin.setTag("CoinMusic");
+    coin.setTag(std::string(GameTags::CoinMusic));
     links.coinSound = coin.getComponent<AudioSource>()->ref<AudioSource>();
     GameObject& click = soundObject(e, "ButtonSound", "click", false);
     GameObject& music = soundObject(e, "Music", "music", true);

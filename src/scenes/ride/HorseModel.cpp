@@ -1,5 +1,6 @@
 #include "scenes/ride/HorseModel.h"
 
+#include "game/GameKeys.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Humanoid.h"
 #include "platform/audio/Audio.h"
@@ -137,7 +138,7 @@ hr::GameObject& buildBody(hr::Engine& e, hr::GameObject& root, const RideAnimati
     auto* hitBox = torso.addComponent<hr::BoxCollider>();
     hitBox->size = kTorsoSize;
     if (o.player)
-        torso.setTag(kPlayerColliderTag);
+        torso.setTag(std::string(GameTags::PlayerCollider));
 
     buildHead(e, body, looks);
     hr::GameObject& tail = part(e, "HorseTail", body, {0.0f, kTorsoHeight + 0.15f, -0.82f});
@@ -156,7 +157,7 @@ hr::GameObject& buildHorse(hr::Engine& e, const RideAnimations& a, const HorseOp
     hr::GameObject& root = e.createObject(o.name);
     root.setLayer(hr::Layers::kPlayer);
     if (o.player)
-        root.setTag(kPlayerHorseTag);
+        root.setTag(std::string(GameTags::PlayerHorse));
     root.addComponent<hr::Rigidbody>();
     // The legs stand on the terrain; the torso above them carries the hit box.
     auto* legs = root.addComponent<hr::BoxCollider>();

@@ -34,8 +34,6 @@ struct HorseOptions {
 };
 
 // Names the parts share with the level's dressing.
-inline constexpr const char* kPlayerHorseTag = "PlayerHorse";
-inline constexpr const char* kPlayerColliderTag = "PlayerCollider";
 
 // Builds one horse at the origin, facing +z; the caller wires the scene's
 // references (HUD, pause panel, waypoints) before the copy wakes.

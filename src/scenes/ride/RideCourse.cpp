@@ -155,7 +155,7 @@ hr::GameObject& buildCamera(hr::Engine& e) {
     auto* lens = camera.addComponent<hr::Camera>();
     // The swipe area fills the view a little way in front of the lens; it is
     // a trigger, so a horse passing the camera rides through it.
-    hr::GameObject& quad = e.createObject(UserInputs::kSwipeArea, &camera);
+    hr::GameObject& quad = e.createObject(std::string(UserInputs::kSwipeArea), &camera);
     const float distance = lens->nearClipPlane + 0.7f;
     quad.setLocalPosition({0.0f, 0.0f, distance});
     quad.setLayer(hr::Layers::kUi);

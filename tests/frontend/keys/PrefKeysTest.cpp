@@ -1,9 +1,10 @@
-#include "frontend/PrefKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+
+#include "game/GameKeys.h"
 
 // The indexed keys are built from an index, so an off-by-one would silently
 // move every purchase and unlock to another horse or rider.

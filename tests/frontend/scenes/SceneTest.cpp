@@ -7,8 +7,8 @@
 #include <string>
 
 #include "FrontendFixture.h"
-#include "frontend/PrefKeys.h"
 #include "frontend/RatingBar1.h"
+#include "game/GameKeys.h"
 #include "platform/ads/AdStandIn.h"
 #include "platform/engine/GameObject.h"
 #include "scenes/frontend/BootScene.h"

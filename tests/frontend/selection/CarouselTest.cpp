@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SelectionFixture.h"
-#include "frontend/PrefKeys.h"
+#include "game/GameKeys.h"
 
 namespace hr::test {
 namespace {
@@ -15,14 +15,14 @@ class CarouselTest : public SelectionFixture {
 protected:
     int shownHorse() {
         int shown = -1, count = 0;
-        for (int i = 0; i < MoveAround::kHorseCount; ++i)
+        for (int i = 0; i < kHorseCount; ++i)
             if (shown_(*carousel().horseModel(i)) && shown_(*carousel().horsePicture(i)))
                 shown = i, ++count;
         return count == 1 ? shown : -count;
     }
     int shownRider() {
         int shown = -1, count = 0;
-        for (int i = 0; i < MoveAround::kRiderCount; ++i)
+        for (int i = 0; i < kRiderCount; ++i)
             if (carousel().riderModel(i)->get()->activeSelf() &&
                 carousel().riderDetail(i)->get()->activeSelf())
                 shown = i, ++count;
@@ -59,7 +59,7 @@ TEST_F(CarouselTest, EachFrameShowsTheHorseAtTheStoredPosition) {
     enterMenu();
     for (const HorseCase& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int i = 1; i < MoveAround::kHorseCount; ++i) prefs.setInt(PrefKeys::horseOwned(i), 0);
+        for (int i = 1; i < kHorseCount; ++i) prefs.setInt(PrefKeys::horseOwned(i), 0);
         for (int i : c.owned) prefs.setInt(PrefKeys::horseOwned(i), 1);
         // A known display to start from: horse 0 with its play button.
         prefs.setInt(PrefKeys::cam_pos, 0);
@@ -276,7 +276,7 @@ TEST_F(CarouselTest, EachFrameShowsTheRiderAtTheStoredPosition) {
         EXPECT_EQ(shownRider(), c.shown == -1 ? 0 : c.shown);
         EXPECT_EQ(riderBuyShown(), c.buy);
         EXPECT_EQ(riderPlayShown(), !c.buy);
-        for (int i = 1; i < MoveAround::kRiderCount; ++i)
+        for (int i = 1; i < kRiderCount; ++i)
             EXPECT_EQ(carousel().lockedDescription(i)->get()->activeSelf(), i == c.lockedShown)
                 << "locked description " << i;
         EXPECT_EQ(pref(PrefKeys::Selected_Char), c.selectedAfter);
@@ -339,7 +339,7 @@ TEST_F(CarouselTest, AClaimButtonUnlocksItsOwnRiderWhateverIsInView) {
         EXPECT_EQ(active("InfoHandler02"), !c.unlocks);
         EXPECT_EQ(carousel().claimButton(c.rider)->get()->activeSelf(), !c.unlocks);
         // Only the claimed rider changes.
-        for (int other = 1; other < MoveAround::kRiderCount; ++other)
+        for (int other = 1; other < kRiderCount; ++other)
             if (other != c.rider) {
                 EXPECT_EQ(pref(PrefKeys::riderUnlocked(other)), 0);
             }

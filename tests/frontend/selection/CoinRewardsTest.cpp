@@ -8,7 +8,7 @@
 #include <string>
 
 #include "SelectionFixture.h"
-#include "frontend/PrefKeys.h"
+#include "game/GameKeys.h"
 
 namespace hr::test {
 namespace {

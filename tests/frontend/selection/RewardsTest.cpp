@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SelectionFixture.h"
-#include "frontend/PrefKeys.h"
+#include "game/GameKeys.h"
 
 namespace hr::test {
 namespace {
@@ -23,7 +23,7 @@ protected:
     CharacterNotif& badges() { return *at(kRiders).getComponent<CharacterNotif>(); }
     std::vector<int> shownBadges() {
         std::vector<int> out;
-        for (int k = 1; k < MoveAround::kRiderCount; ++k)
+        for (int k = 1; k < kRiderCount; ++k)
             if (badges().badge(k)->get()->activeSelf())
                 out.push_back(k);
         return out;
@@ -31,7 +31,7 @@ protected:
     std::vector<int> pressable() {
         std::vector<int> out;
         auto& claims = *at(kRiders).getComponent<CharactersClaim>();
-        for (int k = 1; k < MoveAround::kRiderCount; ++k)
+        for (int k = 1; k < kRiderCount; ++k)
             if (claims.claimButton(k)->get()->interactable)
                 out.push_back(k);
         return out;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/GameKeys.h"
 #include "platform/engine/Math.h"
 
 namespace hr {
@@ -13,9 +14,6 @@ class GameObject;
 }  // namespace hr
 
 namespace hr::frontend::selection {
-
-inline constexpr int kHorseCount = 8;
-inline constexpr int kRiderCount = 7;
 
 // The names the screens give them, by index.
 const char* horseName(int index);

@@ -37,7 +37,7 @@ GameObject& priceLabel(Engine& e, GameObject& picture, int index) {
 
 void buildHorses(const MenuAnchors& a, MoveAround& carousel) {
     GameObject& horses = a.engine.createObject("Horses", &a.world);
-    for (int i = 0; i < MoveAround::kHorseCount; ++i) {
+    for (int i = 0; i < kHorseCount; ++i) {
         Vec3 feet = MoveAround::kHorseView[static_cast<std::size_t>(i)];
         feet.x += kHorseDistance;
         feet.y = kMeadowY;
@@ -62,7 +62,7 @@ HorseScreen buildHorseSelection(const MenuAnchors& a) {
     GameObject& balance = balanceLabel(e, panel, "TotalCoins");
     m.total_coins_obj = balance.ref();
 
-    for (int i = 0; i < MoveAround::kHorseCount; ++i) {
+    for (int i = 0; i < kHorseCount; ++i) {
         GameObject& card = picture(e, panel, i);
         card.setActive(i == 0);
         *m.horsePicture(i) = card.ref();

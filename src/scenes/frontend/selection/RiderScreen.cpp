@@ -42,7 +42,7 @@ void buildRiders(const MenuAnchors& a, MoveAround& m) {
     Vec3 feet = MoveAround::kRiderView;
     feet.x += kRiderDistance;
     feet.y = kStageY;
-    for (int i = 0; i < MoveAround::kRiderCount; ++i) {
+    for (int i = 0; i < kRiderCount; ++i) {
         GameObject& rider = buildRiderFigure(a.engine, riders, riderField(i), i, feet);
         rider.setActive(i == 0);
         *m.riderModel(i) = rider.ref();
@@ -52,7 +52,7 @@ void buildRiders(const MenuAnchors& a, MoveAround& m) {
 // The rider's name and story at the left; for the riders that must be
 // unlocked, the distance they need below it.
 void buildDetails(Engine& e, GameObject& panel, MoveAround& m) {
-    for (int i = 0; i < MoveAround::kRiderCount; ++i) {
+    for (int i = 0; i < kRiderCount; ++i) {
         GameObject& card = node(e, riderField(i, "Detail"), &panel,
                                 {{0, 0.5f}, {0, 0.5f}, {170, -40}, {500, 150}});
         image(card, colors::kPanel, "panel");
@@ -65,7 +65,7 @@ void buildDetails(Engine& e, GameObject& panel, MoveAround& m) {
         GameObject& locked = node(e, riderField(i, "DetailDes"), &panel,
                                   {{0, 0.5f}, {0, 0.5f}, {170, -130}, {500, -50}});
         image(locked, kLocked, "panel");
-        const char* more = i == MoveAround::kRiderCount - 1 ? "more than " : "";
+        const char* more = i == kRiderCount - 1 ? "more than " : "";
         label(e, "Text", locked, kFull,
               std::string("Locked: ride ") + more + distance(i) + " in total", 24.0f);
         locked.setActive(false);
@@ -88,7 +88,7 @@ void buildRewards(Engine& e, GameObject& panel, MoveAround& m, CharactersClaim& 
                                           "ClaimButton04",
                                           "ClaimButton05",
                                           "ClaimButton06"};
-    for (int i = 1; i < MoveAround::kRiderCount; ++i) {
+    for (int i = 1; i < kRiderCount; ++i) {
         const float top = -60.0f - 60.0f * static_cast<float>(i - 1);
         GameObject& row = node(e, "Reward" + std::to_string(i + 1), &list,
                                {{0, 1}, {1, 1}, {10, top - 52}, {-10, top}});

@@ -1,12 +1,42 @@
-// Every key of the saved progress, with its type. The keys are the layout of
-// the stored state: their spelling (case and affixes included) must never
-// change. All keys hold integers except "DistanceCovered", a float; an absent
-// key reads 0 (or 0.0), and "rating-stars" is read with an explicit default 0.
-// "NotFirstTime" and "OldUser" only matter by being present.
+// The facts every part of the game shares: the keys of the saved progress,
+// the tags and names the code compares with, the scenes' build indices and
+// the sizes of the two carousels. One home for each, so that a spelling or an
+// index is written once; the game folders and the scene set-up include this.
+//
+// The keys are the layout of the stored state: their spelling (case and
+// affixes included) must never change. All keys hold integers except
+// "DistanceCovered", a float; an absent key reads 0 (or 0.0), and
+// "rating-stars" is read with an explicit default 0. "NotFirstTime" and
+// "OldUser" only matter by being present.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+// The horse carousel's horses and the rider carousel's riders; index 0 of
+// each is always available.
+inline constexpr int kHorseCount = 8;
+inline constexpr int kRiderCount = 7;
+
+// Build indices of the three scenes.
+namespace SceneIndex {
+inline constexpr int kBoot = 0;
+inline constexpr int kMainMenu = 1;
+inline constexpr int kLevel = 2;
+}  // namespace SceneIndex
+
+// Tags, a layer and object names that the code compares with.
+namespace GameTags {
+inline constexpr std::string_view PlayerHorse = "PlayerHorse";        // the player horse's root
+inline constexpr std::string_view PlayerCollider = "PlayerCollider";  // its torso
+inline constexpr std::string_view hurdle = "hurdle";
+inline constexpr std::string_view Hurdle = "Hurdle";
+inline constexpr std::string_view Grass = "Grass";
+inline constexpr std::string_view CoinMusic = "CoinMusic";
+inline constexpr std::string_view TerrainLayer = "Terrain";  // a layer, not a tag
+inline constexpr std::string_view Level01 = "Level01";       // the first course segment's name
+inline constexpr std::string_view Quad = "Quad";             // the swipe area's name
+}  // namespace GameTags
 
 namespace PrefKeys {
 
@@ -73,9 +103,6 @@ inline constexpr std::string_view ex = "ex";
 inline constexpr std::string_view DestroyNativeExit = "DestroyNativeExit";
 inline constexpr std::string_view MusicOn = "MusicOn";
 inline constexpr std::string_view audiolistener = "audiolistener";
-
-inline constexpr int kHorseCount = 8;
-inline constexpr int kRiderCount = 7;
 
 // The fixed keys with their types (the indexed ownership keys come from the
 // functions above), for tools that list or check the store.
