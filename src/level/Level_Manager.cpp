@@ -47,8 +47,9 @@ bool raceStarted() {
 }  // namespace
 
 void Level_Manager::describe(hr::TypeBuilder<Level_Manager>& t) {
-    // After the horse controller, which switches the horse's sound on while it
-    // races: the sound setting has the last word every frame.
+    // After the horse controller, so the buttons and sounds shown in a frame
+    // follow the race state of that frame. The horse's own source does not
+    // depend on it: both sides switch it by the same rule.
     t.order(100);
     t.field("Characters", &Level_Manager::Characters)
         .field("pause", &Level_Manager::pause)
@@ -164,8 +165,11 @@ void Level_Manager::applySound(bool off) {
     if (raceStarted())
         setActive(Coins_Music, !off);
     if (hr::GameObject* h = horse.get())
-        if (auto* source = h->getComponent<hr::AudioSource>())
-            source->setEnabled(!off);
+        if (auto* source = h->getComponent<hr::AudioSource>()) {
+            // On only when the horse's own state allows it as well.
+            const auto* controller = h->getComponent<CustomHorseController>();
+            source->setEnabled(!off && (!controller || controller->ownSoundAllowed()));
+        }
     setActive(SoundOnButton, !off);
     setActive(SoundOffButton, off);
     if (off) {

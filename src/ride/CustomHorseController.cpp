@@ -257,16 +257,14 @@ void CustomHorseController::update() {
         racingStep(in, dt);
     } else {
         currentSpeed = hr::lerp(currentSpeed, 0.0f, 2.5f * dt);
-        switchSource(_thisSource, false);
     }
+    updateOwnSound();
     updateVelocity();
     showStamina();
 }
 
 void CustomHorseController::racingStep(const Controls& in, float dt) {
     updateRunningSound();
-    const hr::GameObject* pause = pausePanel.get();
-    switchSource(_thisSource, !(pause && pause->activeInHierarchy()));
     minSpeed = hr::lerp(minSpeed, minSpeed + 20.0f, dt / 300.0f);
     updateStamina(in, dt);
     updateSpeed(in, dt);
@@ -274,17 +272,30 @@ void CustomHorseController::racingStep(const Controls& in, float dt) {
     steer(in, dt);
 }
 
+int CustomHorseController::soundSetting() const {
+    const hr::PrefStore* prefs = engine().services().prefs;
+    return prefs ? prefs->getInt(PrefKeys::Sound) : 0;
+}
+
+bool CustomHorseController::ownSoundAllowed() const {
+    const hr::GameObject* pause = pausePanel.get();
+    return raceStarted && !(pause && pause->activeInHierarchy());
+}
+
+void CustomHorseController::updateOwnSound() {
+    switchSource(_thisSource, ownSoundAllowed() && soundEffectsOn(soundSetting()));
+}
+
+// The running sound starts silent and is switched on here only. Muted (1),
+// it goes off too, so a player who mutes the sound on the pause panel does not
+// hear it gallop on; any other value leaves it running.
 void CustomHorseController::updateRunningSound() {
-    if (isJumping) {
+    const int sound = soundSetting();
+    if (isJumping || sound == 1) {
         switchSource(HorseRunningSound, false);
         return;
     }
-    // Only exactly 1 means muted here; the level's sound switch treats any
-    // value above 0 as off and overrides this every frame anyway.
-    const hr::PrefStore* prefs = engine().services().prefs;
-    const int sound = prefs ? prefs->getInt(PrefKeys::Sound) : 0;
-    if (sound != 1)
-        switchSource(HorseRunningSound, true);
+    switchSource(HorseRunningSound, true);
 }
 
 void CustomHorseController::updateStamina(const Controls& in, float dt) {

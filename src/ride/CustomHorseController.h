@@ -85,6 +85,14 @@ public:
     void IdleFinished();
     hr::Routine StartCo();
 
+    // The horse's own source may sound only while the horse races and the
+    // pause panel is not up. The level's sound setting switches the same
+    // source every frame, so both sides switch it on only when this holds and
+    // sound effects are on ("Sound" below 1): whichever runs last, the result
+    // is the same.
+    bool ownSoundAllowed() const;
+    static bool soundEffectsOn(int soundSetting) { return soundSetting < 1; }
+
     void awake() override;
     void start() override;
     void update() override;
@@ -99,6 +107,8 @@ private:
 
     void racingStep(const Controls& in, float dt);
     void updateRunningSound();
+    void updateOwnSound();
+    int soundSetting() const;
     void updateStamina(const Controls& in, float dt);
     void updateSpeed(const Controls& in, float dt);
     void updateAnimation(const Controls& in);

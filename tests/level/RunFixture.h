@@ -237,6 +237,7 @@ inline void RunFixture::buildManager(Engine& e) {
         return b.ref();
     };
     m->pause = objects.pausePanel = panel("PausePanel");
+    objects.controller->pausePanel = objects.pausePanel;  // as the level scene wires it
     m->infoPanel = objects.infoPanel = panel("InstructionsPanel");
     m->adNotAvalilbalTxtObj = objects.noVideoNotice = panel("NoVideoNotice");
     m->horse = objects.horse;

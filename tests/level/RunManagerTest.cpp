@@ -205,6 +205,42 @@ TEST_F(RunManager, SoundOffSilencesTheSceneEveryFrame) {
     EXPECT_TRUE(objects.manager->SoundOnButton->activeSelf());
 }
 
+// The horse controller and the sound setting switch the same source; it sounds
+// only while both allow it, and the last of them to run each frame does not
+// decide it alone.
+TEST_F(RunManager, TheHorsesOwnSoundNeedsTheSettingAndTheRaceWhicheverRunsLast) {
+    struct Case {
+        const char* state;
+        int sound;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"countdown", 0, false}, {"racing", 0, true},  {"paused", 0, false},
+        {"crashed", 0, false},   {"racing", 1, false}, {"paused", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + ", Sound " + std::to_string(c.sound));
+        prefs.setInt("Sound", c.sound);
+        startLevel();
+        frames(1);
+        const std::string state = c.state;
+        if (state != "countdown")
+            toRaceStart();
+        if (state == "paused")
+            objects.manager->onclick_pause();
+        if (state == "crashed")
+            crash();
+        frames(2);
+        AudioSource* hooves = objects.horse->getComponent<AudioSource>();
+        EXPECT_EQ(hooves->enabled(), c.heard);
+        objects.controller->update();
+        EXPECT_EQ(hooves->enabled(), c.heard) << "the controller last";
+        objects.manager->update();
+        EXPECT_EQ(hooves->enabled(), c.heard) << "the setting last";
+        engine.setTimeScale(1.0f);
+    }
+}
+
 TEST_F(RunManager, TheMusicButtonsStoreTheReverseOfTheirNames) {
     startLevel();
     frames(1);

@@ -314,12 +314,17 @@ TEST_F(HorseController, SoundsFollowSpeedJumpsThePausePanelAndTheSetting) {
     world.frame();
     EXPECT_FALSE(rig.running->enabled());
     horse.JumpFinished();
+    world.frame();
+    EXPECT_TRUE(rig.running->enabled()) << "back after the jump";
     world.prefs.setInt("Sound", 1);
     world.frame();
-    EXPECT_FALSE(rig.running->enabled()) << "muted: left as it was";
+    EXPECT_FALSE(rig.running->enabled()) << "muted in the middle of the ride";
+    EXPECT_FALSE(rig.hooves->enabled());
     world.prefs.setInt("Sound", 2);
     world.frame();
     EXPECT_TRUE(rig.running->enabled()) << "only exactly 1 mutes the running sound";
+    EXPECT_FALSE(rig.hooves->enabled()) << "the horse's own sound takes any value above 0 as off";
+    world.prefs.setInt("Sound", 0);
 
     horse.Die();
     world.frame();

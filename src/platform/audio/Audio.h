@@ -15,7 +15,8 @@ class AudioSource : public Component {
     HR_COMPONENT(AudioSource)
 public:
     static void describe(TypeBuilder<AudioSource>& t) {
-        t.field("volume", &AudioSource::volume)
+        t.flag("enabled", &Component::enabled, &Component::setEnabled)
+            .field("volume", &AudioSource::volume)
             .field("pitch", &AudioSource::pitch)
             .field("loop", &AudioSource::loop)
             .field("clip", &AudioSource::clip);

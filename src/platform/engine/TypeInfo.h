@@ -189,6 +189,29 @@ public:
         return *this;
     }
 
+    // A flag kept behind accessors rather than in a member of its own (a
+    // component's enabled switch, say).
+    template <class B>
+    TypeBuilder& flag(std::string name, bool (B::*get)() const, void (B::*set)(bool)) {
+        static_assert(std::is_base_of_v<B, C>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.kind = FieldKind::Bool;
+        f.get = [get](const Component& c) {
+            FieldValue v{FieldKind::Bool};
+            v.flag = (static_cast<const C&>(c).*get)();
+            return v;
+        };
+        f.set = [set](Component& c, const FieldValue& v) {
+            if (v.kind != FieldKind::Bool && v.kind != FieldKind::Number)
+                return false;
+            (static_cast<C&>(c).*set)(v.kind == FieldKind::Bool ? v.flag : v.number != 0.0);
+            return true;
+        };
+        info_.addField(std::move(f));
+        return *this;
+    }
+
     template <class F>
     TypeBuilder& field(std::string name, F C::*member) {
         FieldInfo f;

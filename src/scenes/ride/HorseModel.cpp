@@ -177,6 +177,8 @@ hr::GameObject& buildHorse(hr::Engine& e, const RideAnimations& a, const HorseOp
     runningSound->clip = "running";
     runningSound->loop = true;
     runningSound->playOnAwake = true;
+    // Silent until the racing horse switches it on by the sound setting.
+    runningSound->setEnabled(false);
 
     if (o.player) {
         root.addComponent<UserInputs>()->isMobile = e.app().isMobile;
