@@ -246,7 +246,6 @@ void Program::shutdown() {
         return;
     shutDown_ = true;
     engine_->quitNow();
-    for (auto it = teardown_.rbegin(); it != teardown_.rend(); ++it) (*it)();
     if (auto* file = dynamic_cast<FilePrefStore*>(prefs_.get()))
         file->close();
 }

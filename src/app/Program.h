@@ -104,7 +104,6 @@ private:
     std::optional<android::StartedActivity> pendingShare_;
     std::function<void(double)> afterFrame_;
     std::map<std::string, Command> commands_;
-    std::vector<std::function<void()>> teardown_;
     bool shutDown_ = false;
     bool scratchDir_ = false;  // made for this run; removed at the end
 };

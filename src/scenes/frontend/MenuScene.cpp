@@ -354,25 +354,7 @@ void buildVersionUpdateSlot(Menu& m) {
     attachUpdateNotice(m.e, *m.dialogs, *card.parent());
 }
 
-#ifndef HR_HAVE_FRONTEND_SELECTION
-// Until the selection screens are built in, a horse screen that only leads
-// back to the menu or to the instructions.
-SelectionPanels buildStandInSelection(Menu& m) {
-    GameObject& panel = node(m.e, "HorseSelectionPannel", m.canvas, kFull);
-    label(m.e, "Heading", panel, {{0, 1}, {1, 1}, {0, -180}, {0, -100}}, "Choose your horse",
-          44.0f);
-    Button& back = button(m.e, "Back", panel, centered({-150, -260}, {240, 56}), "Back", {});
-    back.onClick.push_back(switchPanels(back.gameObject(), {m.mainMenuPanel}, {&panel}));
-    Button& howTo =
-        button(m.e, "Instructions", panel, centered({150, -260}, {240, 56}), "How to play", {});
-    howTo.onClick.push_back(switchPanels(howTo.gameObject(), {m.instructions}, {&panel}));
-    panel.setActive(false);
-    return {panel.ref(), {}, {}, {}};
-}
-#endif
-
 SelectionPanels buildSelection(Menu& m) {
-#ifdef HR_HAVE_FRONTEND_SELECTION
     MenuAnchors anchors{m.e,
                         *m.canvas,
                         *m.backdrop.camera,
@@ -384,9 +366,6 @@ SelectionPanels buildSelection(Menu& m) {
                         m.instructions->ref(),
                         m.script->ref<MainMenuScript>()};
     return buildSelectionPanels(anchors);
-#else
-    return buildStandInSelection(m);
-#endif
 }
 
 void wireSelection(Menu& m, const SelectionPanels& panels) {

@@ -2,10 +2,6 @@
 // rider carousels, the level selection and the free-coins panel. Their
 // components live in src/frontend/ and their builders in
 // scenes/frontend/selection/, whose sources are compiled into this library.
-// Once selection/SelectionPanels.cpp exists (it defines
-// buildSelectionPanels), HR_HAVE_FRONTEND_SELECTION is defined and the menu
-// scene calls it; until then the menu shows a stand-in horse screen, so the
-// rest of the scene stays usable and testable.
 #pragma once
 
 #include "platform/engine/Ref.h"
