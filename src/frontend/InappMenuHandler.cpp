@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frontend/FrontendContext.h"
-#include "frontend/InApp.h"
+#include "frontend/InappMenuHandler.h"
 #include "game/GameKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <utility>
 
-#include "frontend/InApp.h"
 #include "game/GameKeys.h"
 #include "platform/ads/VideoAdNetwork.h"
 #include "platform/engine/Engine.h"
@@ -448,7 +447,7 @@ void AdsManager::bootToMenu() {
 // An interstitial from the level selection carries the player into the level;
 // one asked for by the free-coins panel (InApp) leaves the player in the menu.
 void AdsManager::menuToLevel() {
-    if (!InappMenuHandler::InApp && engine().activeScene().buildIndex == SceneIndex::kMainMenu)
+    if (!inAppAdAsked && engine().activeScene().buildIndex == SceneIndex::kMainMenu)
         engine().loadScene(SceneIndex::kLevel);
 }
 

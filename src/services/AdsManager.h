@@ -36,6 +36,11 @@ public:
 
     // The registered facade; empty until the first one wakes.
     static inline hr::Ref<AdsManager> Instance;
+    // Process-wide, false at launch: set by the free-coins panel (as
+    // InappMenuHandler::InApp) once its 50-coin button asked for an
+    // interstitial, and never cleared. While it is set, an interstitial that
+    // opens or closes in the menu leaves the player there.
+    static inline bool inAppAdAsked = false;
 
     // The second network's placement the game shows by name.
     static constexpr const char* kRewardedPlacement = "rewardedVideo";

@@ -17,7 +17,7 @@
 
 #include "frontend/CharacterNotif.h"
 #include "frontend/CharactersClaim.h"
-#include "frontend/InApp.h"
+#include "frontend/InappMenuHandler.h"
 #include "frontend/LevelSelectionUIController.h"
 #include "frontend/LoadingHandler.h"
 #include "frontend/MoveAround.h"

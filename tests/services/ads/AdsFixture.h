@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frontend/InApp.h"
+#include "frontend/InappMenuHandler.h"
 #include "platform/ads/AdStandIn.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Settings.h"

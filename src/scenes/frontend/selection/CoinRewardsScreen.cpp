@@ -1,6 +1,6 @@
 #include <string>
 
-#include "frontend/InApp.h"
+#include "frontend/InappMenuHandler.h"
 #include "scenes/frontend/MenuUi.h"
 #include "scenes/frontend/selection/SelectionPanels.h"
 #include "scenes/frontend/selection/SelectionUi.h"

@@ -2,15 +2,13 @@
 // video of the second network watched to the end, each followed by a lock of
 // its buttons; and the 200 bonus to "total_coins" that an outside component
 // can ask for through "startappfinshed".
-//
-// The advertising facade reads the process-wide flag InApp, which is why this
-// header stays light: it is all the facade needs of the panel.
 #pragma once
 
 #include "platform/ads/VideoAdNetwork.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "services/AdsManager.h"
 
 namespace hr {
 class Button;
@@ -23,8 +21,9 @@ public:
     static void describe(hr::TypeBuilder<InappMenuHandler>& t);
 
     // Set once the 50-coin button asked for an interstitial; never cleared, so
-    // from then on the facade's interstitials no longer carry the player into a level.
-    static inline bool InApp = false;
+    // from then on the facade's interstitials no longer carry the player into
+    // a level. The facade keeps the flag; this is the panel's name for it.
+    static inline bool& InApp = AdsManager::inAppAdAsked;
 
     static constexpr int kAdCoins = 50;
     static constexpr float kAdLockSeconds = 30.0f;  // scaled
