@@ -98,6 +98,12 @@ int runWindowed(Program& program) {
     d.screenshotPath = o.screenshot;
     d.screenshotAt = o.screenshotAt;
     d.frameReport = o.frameReport;
+    d.maxFps = program.settings().getNumber("display.frame_rate");
+    d.idleFps = program.settings().getNumber("display.idle_frame_rate");
+    d.idle = [&engine] {
+        // Nobody needs a fast picture of a menu or of a paused or slowed ride.
+        return engine.activeScene().buildIndex != 2 || engine.timeScale() < 1.0f;
+    };
     d.fillOverlays = [&program](OverlayModel& m) {
         fillOverlays(program, m);
     };

@@ -25,6 +25,12 @@ void defineDefaultSettings(Settings& s) {
     s.define("app.feedback_email", std::string("feedback@example.com"), "Feedback address");
     s.define("app.pause_on_focus_loss", true, "Pause the ride when the window loses focus");
 
+    // Frame pacing of the window (headless runs keep their fixed rate).
+    s.define("display.frame_rate", 60.0,
+             "Most frames a second while riding, as the display shows (0: no limit)");
+    s.define("display.idle_frame_rate", 30.0,
+             "Most frames a second on menus, a paused ride and ad screens (0: no limit)");
+
     // Ad networks and the games service (ids of a deployment).
     s.define("ads.app_id", std::string("app-horse-ride"), "Ad SDK app id");
     s.define("ads.video_game_id", std::string("1234567"), "Video network game id");

@@ -174,7 +174,8 @@ void check(const Picture& pic, const std::vector<Fact>& facts) {
     for (const Fact& f : facts) {
         const double share = pic.fraction(f.box, f.test);
         EXPECT_TRUE(share >= f.atLeast && share <= f.atMost)
-            << f.what << " at " << describe(f.box) << ": " << share * 100 << "% of the pixels pass, "
+            << f.what << " at " << describe(f.box) << ": " << share * 100
+            << "% of the pixels pass, "
             << "expected " << f.atLeast * 100 << "%.." << f.atMost * 100 << "% (" << pic.path
             << ")";
     }
@@ -182,14 +183,14 @@ void check(const Picture& pic, const std::vector<Fact>& facts) {
 
 // A frame of one flat colour, or nearly, is what a broken pipeline gives.
 void expectNotBlank(const Picture& pic) {
-    EXPECT_GT(pic.lumaSpread({0, 0, kW, kH}), 20.0) << "the whole picture is nearly one colour ("
-                                                    << pic.path << ")";
+    EXPECT_GT(pic.lumaSpread({0, 0, kW, kH}), 20.0)
+        << "the whole picture is nearly one colour (" << pic.path << ")";
 }
 
 // Each process takes the shots its test needs; a panel test takes two.
-#define SHOOT(var, ...)                                                        \
-    const Picture var = shoot(Shot{__VA_ARGS__});                               \
-    if (var.rgb.empty())                                                       \
+#define SHOOT(var, ...)                           \
+    const Picture var = shoot(Shot{__VA_ARGS__}); \
+    if (var.rgb.empty())                          \
         return;
 
 const Box kWhole{0, 0, kW, kH};
@@ -216,8 +217,8 @@ TEST(Screens, BootAsksForConsentOverTheBackdropOnAFirstLaunch) {
                    });
     // The card covers the backdrop where it lies, and only there.
     const Box card{300, 160, 980, 560}, aside{20, 160, 240, 560};
-    EXPECT_GT(changed(consent, loading, card), 0.6) << "the consent card does not cover "
-                                                    << describe(card) << " (" << consent.path << ")";
+    EXPECT_GT(changed(consent, loading, card), 0.6)
+        << "the consent card does not cover " << describe(card) << " (" << consent.path << ")";
     EXPECT_LT(consent.meanLuma(aside), loading.meanLuma(aside) * 0.8)
         << "the backdrop beside the card, " << describe(aside) << ", is not dimmed ("
         << consent.path << ")";
@@ -236,8 +237,9 @@ TEST(Screens, MainMenuShowsItsButtonsTitleBarAndHorse) {
     for (int i = 0; i < kMenuButtons; ++i) {
         SCOPED_TRACE("menu button " + std::to_string(i + 1) + " from the top");
         const Box b = menuButton(i);
-        check(menu, {{"the button is orange", b, orange, 0.6},
-                     {"its label is bright text", {b.x0 + 60, b.y0, b.x1 - 60, b.y1}, bright, 0.04}});
+        check(menu,
+              {{"the button is orange", b, orange, 0.6},
+               {"its label is bright text", {b.x0 + 60, b.y0, b.x1 - 60, b.y1}, bright, 0.04}});
     }
     check(menu, {
                     {"the title bar is dark", {360, 2, 520, 78}, dark, 0.95},
@@ -266,33 +268,60 @@ TEST(Screens, PlayOpensTheHorseCarousel) {
                     });
     // The carousel replaces the menu's column, not the world behind it.
     const Box column{60, 112, 340, 650};
-    EXPECT_GT(changed(menu, carousel, column), 0.5)
-        << "the menu's buttons at " << describe(column) << " are still there (" << carousel.path
-        << ")";
+    EXPECT_GT(changed(menu, carousel, column), 0.5) << "the menu's buttons at " << describe(column)
+                                                    << " are still there (" << carousel.path << ")";
     EXPECT_LT(changed(menu, carousel, kMenuHorseBody), 0.2)
         << "the horse at " << describe(kMenuHorseBody) << " changed on opening the carousel ("
         << carousel.path << ")";
 }
 
+// The pause panel's sound and music buttons are icons on dark plates, never
+// the blank white rectangles a white tint over a plain panel gives.
+TEST(Screens, PausePanelShowsSoundAndMusicAsIcons) {
+    SHOOT(paused, "level_paused", 2, "pause.scn", 10.5, "--autoplay");
+    const Box sound{410, 474, 610, 530}, music{670, 474, 870, 530};
+    for (const Box& plate : {sound, music}) {
+        SCOPED_TRACE(describe(plate));
+        check(paused, {{"the plate is dark", plate, dark, 0.6},
+                       {"its icon is bright", plate, bright, 0.01, 0.3}});
+    }
+}
+
+// On the desktop the hint names the space bar and goes with the first jump;
+// the thumbs' controls step aside once a key drives.
+TEST(Screens, DesktopHintNamesTheKeyAndControlsStepAsideForKeys) {
+    SHOOT(hint, "desktop_hint", 2, "desktop_keys.scn", 5.4, "");
+    SHOOT(driving, "desktop_keys_driving", 2, "desktop_keys.scn", 5.9, "");
+    SHOOT(jumped, "desktop_keys_jumped", 2, "desktop_keys.scn", 6.6, "");
+    const Box plate{460, 440, 820, 510}, words{520, 455, 820, 495};
+    check(hint, {{"the hint's plate is dark", plate, dark, 0.5},
+                 {"its words are bright", words, bright, 0.08, 0.6}});
+    const Box steer{35, 555, 165, 685}, above{35, 470, 165, 540};
+    EXPECT_LT(hint.meanLuma(steer), hint.meanLuma(above) * 0.75)
+        << "before any key the steering buttons darken the track (" << hint.path << ")";
+    EXPECT_GT(driving.meanLuma(steer), driving.meanLuma(above) * 0.9)
+        << "a steering button still darkens " << describe(steer) << " while keys drive ("
+        << driving.path << ")";
+    check(driving, {{"the hint stays until the first jump", plate, dark, 0.5}});
+    check(jumped, {{"the hint is gone after space", plate, dark, 0.0, 0.1}});
+}
+
 TEST(Screens, RidingShowsSkyHudAndTheHorseAhead) {
     SHOOT(ride, "level_ride", 2, "ride.scn", 5.0, "--autoplay");
     expectNotBlank(ride);
-    check(ride, {
-                    {"the meadow's sky is blue at the top", {270, 0, 840, 20}, skyBlue, 0.95},
-                    {"the stamina text is bright, top left", {25, 30, 260, 68}, bright, 0.05, 0.6},
-                    {"the stamina bar is yellow, top left", {32, 83, 120, 97}, yellow, 0.9},
-                    {"the counter captions are yellow, top right", {850, 25, 985, 175}, yellow,
-                     0.05, 0.6},
-                    {"the counter values are bright, top right", {990, 25, 1050, 175}, bright,
-                     0.03, 0.6},
-                    {"the pause button is orange", {1185, 25, 1255, 95}, orange, 0.7},
-                    {"the horse's back is in the lower middle", {605, 380, 675, 560}, bayCoat,
-                     0.25},
-                    {"the track to its left is no horse", {380, 380, 520, 560}, bayCoat, 0.0,
-                     0.05},
-                    {"the track to its right is no horse", {760, 380, 900, 560}, bayCoat, 0.0,
-                     0.05},
-                });
+    check(
+        ride,
+        {
+            {"the meadow's sky is blue at the top", {270, 0, 840, 20}, skyBlue, 0.95},
+            {"the stamina text is bright, top left", {25, 30, 260, 68}, bright, 0.05, 0.6},
+            {"the stamina bar is yellow, top left", {32, 83, 120, 97}, yellow, 0.9},
+            {"the counter captions are yellow, top right", {850, 25, 985, 175}, yellow, 0.05, 0.6},
+            {"the counter values are bright, top right", {990, 25, 1050, 175}, bright, 0.03, 0.6},
+            {"the pause button is orange", {1185, 25, 1255, 95}, orange, 0.7},
+            {"the horse's back is in the lower middle", {605, 380, 675, 560}, bayCoat, 0.25},
+            {"the track to its left is no horse", {380, 380, 520, 560}, bayCoat, 0.0, 0.05},
+            {"the track to its right is no horse", {760, 380, 900, 560}, bayCoat, 0.0, 0.05},
+        });
     // The steering buttons are dark glass over the track.
     const Box steer{35, 555, 165, 685}, above{35, 470, 165, 540};
     EXPECT_LT(ride.meanLuma(steer), ride.meanLuma(above) * 0.75)
@@ -308,10 +337,10 @@ struct PanelCase {
     const char* scenario;
     const char* autoplay;
     double before, after;
-    Box plain;     // an empty stretch of the card
-    Box title;     // its yellow title
+    Box plain;  // an empty stretch of the card
+    Box title;  // its yellow title
     Box buttons[2];
-    Box aside;     // the run beside the card
+    Box aside;  // the run beside the card
 };
 
 void checkPanel(const PanelCase& c) {
@@ -341,12 +370,24 @@ void checkPanel(const PanelCase& c) {
 
 TEST(Screens, PanelsCoverTheRunWhenItEnds) {
     const PanelCase cases[] = {
-        {"game_over", "game_over.scn", "--autoplay crash", 20.0, 32.0,
-         {360, 520, 470, 600}, {500, 128, 780, 172},
-         {{390, 450, 610, 495}, {670, 450, 890, 495}}, {20, 380, 330, 540}},
-        {"level_complete", "level_complete.scn", "--autoplay", 40.0, 47.0,
-         {360, 480, 470, 555}, {465, 178, 815, 222},
-         {{390, 410, 610, 455}, {670, 410, 890, 455}}, {20, 380, 330, 540}},
+        {"game_over",
+         "game_over.scn",
+         "--autoplay crash",
+         20.0,
+         32.0,
+         {360, 520, 470, 600},
+         {500, 128, 780, 172},
+         {{390, 450, 610, 495}, {670, 450, 890, 495}},
+         {20, 380, 330, 540}},
+        {"level_complete",
+         "level_complete.scn",
+         "--autoplay",
+         40.0,
+         47.0,
+         {360, 480, 470, 555},
+         {465, 178, 815, 222},
+         {{390, 410, 610, 455}, {670, 410, 890, 455}},
+         {20, 380, 330, 540}},
     };
     for (const PanelCase& c : cases) checkPanel(c);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/desktop/CanvasLayout.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/FramePacer.h"
 #include "platform/desktop/FrameStats.h"
 #include "platform/desktop/InputMapping.h"
 #include "platform/desktop/PointerRouter.h"
@@ -24,8 +25,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Below this time scale the world moves too little to redraw it every frame.
+constexpr float kStillTimeScale = 0.01f;
+
 double secondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
+}
+
+// "; CPU 0.27 s a second": the process's CPU time per real second of the
+// loop, every thread counted (1.0 is one core kept busy).
+std::string formatCpuUse(double cpuSeconds, double wallSeconds) {
+    if (!(wallSeconds > 0.0))
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "; CPU %.2f s a second", cpuSeconds / wallSeconds);
+    return text;
 }
 
 // The first connected game controller, if any; the others wait their turn.
@@ -81,6 +95,7 @@ public:
           window_(window),
           renderer_(renderer),
           sound_(std::move(sound)),
+          pacer_(options.maxFps, options.idleFps),
           router_(engine, input,
                   [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }) {
         router_.setOverlays(&overlays_);
@@ -103,6 +118,7 @@ private:
     DesktopWindow& window_;
     Renderer& renderer_;
     std::unique_ptr<SoundPlayer> sound_;
+    FramePacer pacer_;
     PointerRouter router_;
     GamepadMapper mapper_;
     Pad pad_;
@@ -110,6 +126,7 @@ private:
     FrameStats stats_;
     bool closeRequested_ = false;
     bool shotDue_ = false;
+    bool drawn_ = false;  // this frame's picture was drawn (not the one on screen kept)
     std::string shotError_;
     std::vector<std::uint8_t> pixels_;
 };
@@ -211,10 +228,13 @@ void Loop::render() {
     view.height = static_cast<int>(size.y);
     view.overlays = &overlays_;
     view.looks = &router_;
+    // A screenshot reads the back buffer: it must hold this frame.
+    view.sceneStill = engine_.timeScale() < kStillTimeScale && !shotDue_;
+    drawn_ = false;
     if (window_.minimized() && !shotDue_)
         return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    renderer_.drawFrame(engine_, view);
+    drawn_ = renderer_.drawFrame(engine_, view);
     if (!shotDue_)
         return;
     shotDue_ = false;
@@ -226,6 +246,7 @@ void Loop::render() {
 
 int Loop::run(Clock::time_point startedAt, std::string& error) {
     syncSize();
+    const double cpuAtStart = processCpuSeconds();
     const Clock::time_point loopStart = Clock::now();
     Clock::time_point last = loopStart;
     double firstFrameMs = -1.0;
@@ -256,17 +277,22 @@ int Loop::run(Clock::time_point startedAt, std::string& error) {
         sound_->update(engine_);
         if (window_.minimized()) {
             SDL_Delay(16);  // nothing to show; do not spin
-        } else {
-            window_.swap();
+        } else if (drawn_) {
+            window_.swap();  // else the window keeps showing this very picture
         }
         if (firstFrameMs < 0.0)
             firstFrameMs = secondsBetween(startedAt, Clock::now()) * 1000.0;
+        // A stand-in's screen (an ad, the share sheet) covers the game: idle too.
+        pacer_.wait(now, !overlays_.overlays.empty() || (options_.idle && options_.idle()));
     }
+    const double cpuSeconds = processCpuSeconds() - cpuAtStart;
+    const double wallSeconds = secondsBetween(loopStart, Clock::now());
     if (options_.frameReport) {
         const SceneRenderer::Stats& s = renderer_.sceneStats();
         std::string line = formatFrameReport(stats_.summary(), firstFrameMs) + "; last frame " +
                            std::to_string(s.drawn) + " renderers in " +
-                           std::to_string(s.drawCalls) + " draw calls";
+                           std::to_string(s.drawCalls) + " draw calls" +
+                           formatCpuUse(cpuSeconds, wallSeconds);
         if (options_.print)
             options_.print(line);
         else

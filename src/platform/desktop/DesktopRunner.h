@@ -36,6 +36,14 @@ struct DesktopOptions {
     // Called every frame after input.beginFrame and before engine.tick (real seconds).
     std::function<void(double realDt)> onFrame;
 
+    // Frame pacing (frames per real second; 0 = no limit): the ride runs at
+    // up to maxFps, and at up to idleFps while idle() says the player is only
+    // looking at a menu or a paused ride, and while a stand-in's screen (an
+    // ad, the share sheet) covers the game.
+    double maxFps = 60.0;
+    double idleFps = 30.0;
+    std::function<bool()> idle;
+
     // --screenshot FILE --at SECONDS: save that frame as a PNG, then quit.
     std::string screenshotPath;
     double screenshotAt = 0.0;  // real seconds after the loop began

@@ -145,15 +145,17 @@ void OffscreenContext::render(const Engine& engine, const OverlayModel* overlays
     readFramebuffer(width_, height_, rgba);
 }
 
-void OffscreenContext::draw(const Engine& engine, const OverlayModel* overlays) {
+bool OffscreenContext::draw(const Engine& engine, const OverlayModel* overlays, bool sceneStill) {
     makeCurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     FrameView view;
     view.width = width_;
     view.height = height_;
     view.overlays = overlays;
-    renderer_->drawFrame(engine, view);
+    view.sceneStill = sceneStill;
+    const bool drawn = renderer_->drawFrame(engine, view);
     glFinish();
+    return drawn;
 }
 
 bool renderOffscreen(const Engine& engine, int width, int height, const std::string& pngPath,

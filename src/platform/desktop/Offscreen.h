@@ -26,8 +26,10 @@ public:
     // Draws the engine's current state and reads it back as RGBA rows, top down.
     void render(const Engine& engine, const OverlayModel* overlays,
                 std::vector<std::uint8_t>& rgba);
-    // Draws and waits for the drawing to finish, without reading it back (for timing).
-    void draw(const Engine& engine, const OverlayModel* overlays);
+    // Draws and waits for the drawing to finish, without reading it back (for
+    // timing). With sceneStill the renderer may keep the picture it has (see
+    // Renderer::drawFrame); false when it did.
+    bool draw(const Engine& engine, const OverlayModel* overlays, bool sceneStill = false);
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -4,9 +4,14 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <string_view>
 
 #include "platform/desktop/CanvasLayout.h"
+#include "platform/desktop/PointerRouter.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Ui.h"
 
 namespace hr {
 
@@ -30,14 +35,155 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error, const std::string
     return r;
 }
 
-void Renderer::drawFrame(const Engine& engine, const FrameView& view) {
+namespace {
+
+constexpr double kStillPictureSeconds = 0.5;  // how long a still scene's picture is reused
+
+double clockSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// FNV-1a over what a still frame's picture depends on.
+class Signature {
+public:
+    template <typename T>
+    void add(const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) byte(bytes[i]);
+    }
+    void add(std::string_view text) {
+        add(text.size());
+        for (char c : text) byte(static_cast<unsigned char>(c));
+    }
+    std::uint64_t value() const { return hash_ ? hash_ : 1; }
+
+private:
+    void byte(unsigned char b) { hash_ = (hash_ ^ b) * 1099511628211ull; }
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+std::uint64_t interfaceSignature(const UiTree& tree, const FrameView& view) {
+    Signature sig;
+    sig.add(view.width);
+    sig.add(view.height);
+    for (const UiElement& e : tree.elements()) {
+        sig.add(e.rect);
+        if (e.image) {
+            sig.add(e.image->color);
+            sig.add(e.image->fillAmount);
+            sig.add(std::string_view(e.image->sprite));
+            sig.add(e.image->picture.get());
+        }
+        if (e.text) {
+            sig.add(std::string_view(e.text->text));
+            sig.add(e.text->fontSize);
+            sig.add(e.text->color);
+            sig.add(e.text->align);
+        }
+        for (const Component* c :
+             {static_cast<const Component*>(e.button), static_cast<const Component*>(e.toggle),
+              static_cast<const Component*>(e.trigger)})
+            if (c)
+                sig.add(view.looks ? view.looks->lookOf(*c) : ControlLook::Normal);
+        if (e.toggle)
+            sig.add(e.toggle->isOn);
+    }
+    return sig.value();
+}
+
+}  // namespace
+
+Renderer::~Renderer() {
+    releaseStillPicture();
+}
+
+void Renderer::releaseStillPicture() {
+    if (still_.fbo)
+        glDeleteFramebuffers(1, &still_.fbo);
+    if (still_.colour)
+        glDeleteTextures(1, &still_.colour);
+    if (still_.depth)
+        glDeleteRenderbuffers(1, &still_.depth);
+    still_ = {};
+}
+
+bool Renderer::stillPictureFits(const Engine& engine, int width, int height, double now) const {
+    return still_.takenAt >= 0.0 && still_.width == width && still_.height == height &&
+           still_.sceneIndex == engine.activeScene().buildIndex &&
+           now - still_.takenAt < kStillPictureSeconds;
+}
+
+bool Renderer::prepareStillPicture(int width, int height) {
+    if (still_.fbo && still_.width == width && still_.height == height)
+        return true;
+    releaseStillPicture();
+    glGenTextures(1, &still_.colour);
+    glBindTexture(GL_TEXTURE_2D, still_.colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenRenderbuffers(1, &still_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, still_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glGenFramebuffers(1, &still_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, still_.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, still_.colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, still_.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete)
+        releaseStillPicture();  // drawn afresh every frame, as when moving
+    still_.width = complete ? width : 0;
+    still_.height = complete ? height : 0;
+    return complete;
+}
+
+void Renderer::drawScene(const Engine& engine, int w, int h, bool still) {
+    if (!still) {
+        still_.takenAt = -1.0;
+        scene_.draw(engine, w, h);
+        return;
+    }
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const double now = clockSeconds();
+    if (!stillPictureFits(engine, w, h, now)) {
+        if (!prepareStillPicture(w, h)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+            scene_.draw(engine, w, h);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, still_.fbo);
+        scene_.draw(engine, w, h);
+        still_.takenAt = now;
+        still_.sceneIndex = engine.activeScene().buildIndex;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+}
+
+bool Renderer::drawFrame(const Engine& engine, const FrameView& view) {
     const int w = std::max(view.width, 1), h = std::max(view.height, 1);
-    scene_.draw(engine, w, h);
-    CanvasLayout layout = CanvasLayout::fit({static_cast<float>(w), static_cast<float>(h)});
     tree_.rebuild(engine);
+    // Overlays count down and animate: a frame with one is always drawn.
+    const bool overlaid = view.overlays && !view.overlays->empty();
+    if (view.sceneStill && !overlaid) {
+        const std::uint64_t signature = interfaceSignature(tree_, view);
+        if (signature == shownSignature_ && stillPictureFits(engine, w, h, clockSeconds()))
+            return false;
+        shownSignature_ = signature;
+    } else {
+        shownSignature_ = 0;
+    }
+    drawScene(engine, w, h, view.sceneStill);
+    CanvasLayout layout = CanvasLayout::fit({static_cast<float>(w), static_cast<float>(h)});
     ui_.drawUi(tree_, layout, *font_, view.looks);
-    if (view.overlays && !view.overlays->empty())
+    if (overlaid)
         ui_.drawOverlays(*view.overlays, layout, *font_, view.looks);
+    return true;
 }
 
 void readFramebuffer(int width, int height, std::vector<std::uint8_t>& rgba) {

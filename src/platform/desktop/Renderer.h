@@ -2,9 +2,17 @@
 // then the user interface laid out on the reference canvas, then the
 // overlays. Also reads the picture back and saves it as a PNG.
 //
+// While the world stands still (a paused ride runs at a thousandth of real
+// speed) the 3D picture is drawn into a texture and reused for half a
+// second at a time; and a frame whose interface is the same as the one on
+// screen is not drawn at all (drawFrame says so, and the window keeps its
+// picture). A pause menu then costs the interface's walk, not the scene.
+//
 // Needs a current OpenGL 3.3 core context for its whole life; draws into
 // whatever framebuffer is bound.
 #pragma once
+
+#include <epoxy/gl.h>
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +34,7 @@ struct FrameView {
     int width = 0, height = 0;  // drawable pixels
     const OverlayModel* overlays = nullptr;
     const PointerRouter* looks = nullptr;  // hover and pressed looks; null: none
+    bool sceneStill = false;  // the world barely moves: the last 3D picture may be reused
 };
 
 class Renderer {
@@ -35,11 +44,29 @@ public:
     static std::unique_ptr<Renderer> create(std::string& error,
                                             const std::string& fontPath = kDefaultFontPath);
 
-    void drawFrame(const Engine& engine, const FrameView& view);
+    // False when nothing was drawn because the picture on screen is already
+    // this frame's (a still scene under an unchanged interface).
+    bool drawFrame(const Engine& engine, const FrameView& view);
     const SceneRenderer::Stats& sceneStats() const { return scene_.stats(); }
 
+    ~Renderer();
+
 private:
+    // The still scene's picture: a colour texture and a depth buffer.
+    struct StillPicture {
+        GLuint fbo = 0, colour = 0, depth = 0;
+        int width = 0, height = 0;
+        int sceneIndex = -1;
+        double takenAt = -1.0;  // real seconds of the renderer's clock; < 0: none
+    };
     Renderer() = default;
+    void drawScene(const Engine& engine, int width, int height, bool still);
+    bool stillPictureFits(const Engine& engine, int width, int height, double now) const;
+    bool prepareStillPicture(int width, int height);
+    void releaseStillPicture();
+
+    StillPicture still_;
+    std::uint64_t shownSignature_ = 0;  // of the still frame last drawn; 0: none
     SceneRenderer scene_;
     UiRenderer ui_;
     std::unique_ptr<Font> font_;

@@ -111,7 +111,7 @@ void buildCounters(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen&
         button(e, "PauseButton", canvas, topRight(-100, -100, 80, 80), "", m, "onclick_pause");
     icon(e, pause, "pause", {{0.25f, 0.25f}, {0.75f, 0.75f}, {0, 0}, {0, 0}});
     s.coins = row(e, canvas, "CoinsText", "Coins", topRight(-480, -60, 360, 40), 28.0f);
-    icon(e, canvas, "coin", topRight(-418, -58, 36, 36), kGold);
+    icon(e, canvas, "coin", topRight(-426, -58, 36, 36), kGold);
     s.score = row(e, canvas, "ScoreText", "Score", topRight(-480, -100, 360, 40), 28.0f);
     s.distance = row(e, canvas, "DistanceText", "Distance", topRight(-480, -140, 360, 40), 28.0f);
     s.chances = row(e, canvas, "ChancesText", "Chances", topRight(-480, -180, 360, 40), 28.0f);

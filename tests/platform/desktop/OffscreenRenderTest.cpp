@@ -164,6 +164,26 @@ TEST_F(Offscreen, SkyOnTopAndTheRedBoxInTheMiddle) {
     EXPECT_GT(horizon.r, top.r + 40);
 }
 
+// A paused ride's frames: the scene is drawn once into a picture and reused,
+// and a frame whose interface has not changed is not drawn at all.
+TEST_F(Offscreen, AStillSceneIsDrawnOnceAndAnUnchangedFrameNotAtAll) {
+    addCamera({0, 0, -5});
+    addBox({0, 0, 0}, {1, 0, 0});
+    GameObject& label = addUi(addCanvas(), {40, 600, 400, 80});
+    Text* text = label.addComponent<Text>();
+    text->text = "Paused";
+    text->fontSize = 60.0f;
+    EXPECT_TRUE(context_->draw(*engine, nullptr, true));
+    EXPECT_FALSE(context_->draw(*engine, nullptr, true)) << "nothing changed";
+    text->text = "Paused!";
+    EXPECT_TRUE(context_->draw(*engine, nullptr, true)) << "the text changed";
+    // The reused scene picture is the scene: the red box, under the interface.
+    context_->render(*engine, nullptr, pixels);
+    EXPECT_TRUE(reddish(at(kW / 2, kH / 2)));
+    EXPECT_TRUE(context_->draw(*engine, nullptr, false)) << "a moving scene is always drawn";
+    EXPECT_TRUE(context_->draw(*engine, nullptr, true)) << "nothing still is on screen yet";
+}
+
 TEST_F(Offscreen, PlusXIsOnTheRightOfACameraLookingAlongZ) {
     struct Case {
         Vec3 cameraPosition, cameraEuler;
