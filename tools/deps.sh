@@ -10,7 +10,7 @@ HR_PACKAGES=(
   libbullet-dev libopenal-dev libcurl4-openssl-dev
   nlohmann-json3-dev libstb-dev libglm-dev libcli11-dev libtomlplusplus-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth
+  ccache fonts-dejavu-core xvfb xauth
 )
 
 hr_missing_packages() {

@@ -12,8 +12,8 @@
 #include <random>
 #include <thread>
 
-#include "support/TempDir.h"
 #include "platform/prefs/FilePrefStore.h"
+#include "support/TempDir.h"
 
 namespace hr {
 namespace {

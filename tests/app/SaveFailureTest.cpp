@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "support/TempDir.h"
 #include "app/Program.h"
+#include "support/TempDir.h"
 
 namespace hr {
 namespace {

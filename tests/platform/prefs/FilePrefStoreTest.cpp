@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "platform/prefs/AtomicFile.h"
+#include "support/TempDir.h"
 
 namespace hr {
 namespace {

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <string>
 
-#include "support/TempDir.h"
 #include "platform/prefs/AtomicFile.h"
 #include "platform/prefs/FilePrefStore.h"
+#include "support/TempDir.h"
 
 namespace hr {
 namespace {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
-#include "support/TempDir.h"
 #include "platform/prefs/FilePrefStore.h"
 #include "platform/prefs/MemoryPrefStore.h"
+#include "support/TempDir.h"
 
 namespace hr {
 namespace {
