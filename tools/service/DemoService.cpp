@@ -342,7 +342,11 @@ void DemoService::installRoutes(RecordingServer& server) {
             std::max(0, number("bytes", static_cast<int>(fault.oversizeBytes))));
         res.set_content("ok\n", "text/plain");
         // Refusing from here only closes the listening socket; this answer
-        // still goes out on its own connection.
+        // still goes out on its own connection, which must then close too:
+        // a client that kept it alive for its next request would be reset
+        // mid-request instead of refused.
+        if (fault.mode == FaultMode::Refuse)
+            res.set_header("Connection", "close");
         setFault(std::move(fault));
     });
 
