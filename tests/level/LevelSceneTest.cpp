@@ -11,6 +11,7 @@
 #include "level/DistanceCalculator.h"
 #include "level/Gameover_display.h"
 #include "level/Level_Manager.h"
+#include "level/OnDead.h"
 #include "level/Score.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Layers.h"
@@ -181,6 +182,33 @@ TEST_F(LevelScene, TheGroundProbeMeasuresEveryTerrainBoxOfTheCourseToAMillimetre
                               << p.ground->difference << ", moved " << moved;
         }
         EXPECT_EQ(wrong, 0) << "of " << probes.size() << " probes, level " << level;
+    }
+}
+
+// The game-over panel shows the best score, and a run that beats the stored
+// one raises it there and then.
+TEST_F(LevelScene, TheGameOverKeepsAndShowsTheBestScore) {
+    struct Case {
+        int run;
+        int best;
+    };
+    for (const Case c : {Case{5000, 5000}, Case{3000, 4000}}) {
+        SCOPED_TRACE(c.run);
+        prefs.setInt("MyHighScore", 4000);
+        prefs.setInt("MyCurrentScore", 0);
+        start();
+        seconds(3.5);
+        EXPECT_EQ(text("LevelPanels/GameOver/GameOverPanel/Card/GameOverBestRow/GameOverBest"),
+                  "4000");
+        Score::obj->currentScore = static_cast<float>(c.run);
+        prefs.setInt("chances", 0);
+        object("PlayerHorse").getComponent<OnDead>()->Die();
+        seconds(1.2);
+        ASSERT_TRUE(object("LevelPanels/GameOver/GameOverPanel").activeSelf());
+        EXPECT_EQ(prefs.getInt("MyCurrentScore"), c.run);
+        EXPECT_EQ(prefs.getInt("MyHighScore"), c.best);
+        EXPECT_EQ(text("LevelPanels/GameOver/GameOverPanel/Card/GameOverBestRow/GameOverBest"),
+                  std::to_string(c.best));
     }
 }
 

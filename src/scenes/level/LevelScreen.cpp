@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "level/BestScoreCalculation.h"
 #include "level/Gameover_display.h"
 #include "level/Level_Manager.h"
 #include "platform/engine/Engine.h"
@@ -183,10 +184,14 @@ void buildGameOver(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen&
     s.gameOver = holder.ref();
     const Ref<GameObject> panelRef = card(e, "GameOverPanel", holder, "Game Over", 520);
     GameObject& box = cardBox(panelRef);
-    display->coins = row(e, box, "GameOverCoins", "Coins", centred(-250, 120, 500, 44), 30.0f);
-    display->score = row(e, box, "GameOverScore", "Score", centred(-250, 70, 500, 44), 30.0f);
+    display->coins = row(e, box, "GameOverCoins", "Coins", centred(-250, 130, 500, 38), 28.0f);
+    display->score = row(e, box, "GameOverScore", "Score", centred(-250, 90, 500, 38), 28.0f);
     display->DistanceTravelled =
-        row(e, box, "GameOverDistance", "Distance", centred(-250, 20, 500, 44), 30.0f);
+        row(e, box, "GameOverDistance", "Distance", centred(-250, 50, 500, 38), 28.0f);
+    // Kept from the start of the run, so the best is raised the moment a game
+    // over beats it, whether or not the panel stays up.
+    auto* best = holder.addComponent<BestScoreCalculation>();
+    best->Score_Text = row(e, box, "GameOverBest", "Best", centred(-250, 10, 500, 38), 28.0f);
     button(e, "ContinueButton", box, centred(-150, -60, 300, 56), "Continue (video)", m,
            "continue_button");
     button(e, "RestartButton", box, centred(-260, -140, 240, 56), "Restart", m, "Reload_level");

@@ -2,7 +2,8 @@
 // controls): the run's counters and the pause button, and the pause,
 // instructions, game-over and level-complete panels with their buttons bound
 // to the run manager. The game-over panel is the first child of the object
-// that carries Gameover_display, as that component expects.
+// that carries Gameover_display, as that component expects; the same object
+// carries BestScoreCalculation, which shows the best score on the panel.
 #pragma once
 
 #include "platform/engine/Ref.h"
