@@ -238,8 +238,14 @@ void DemoService::interruptListening(std::unique_lock<std::mutex>& lock) {
     while (listening_ && !server_->is_running()) {
         changed_.wait_for(lock, std::chrono::milliseconds(5));
     }
-    if (listening_)
+    if (listening_) {
         server_->stop();
+    } else if (server_) {
+        // Bound but not accepting yet (run() has not started): connections
+        // would queue on the socket and be reset when run() closes it, where
+        // a caller expects them refused.
+        server_->closeListener();
+    }
 }
 
 void DemoService::stop() {
