@@ -65,12 +65,11 @@ void InappMenuHandler::get50coins() {
 }
 
 hr::Routine InappMenuHandler::Inactiverewardadmob() {
-    setInteractable(admob_button, false);
-    setInteractable(admob_getBtn, false);
+    adLock_ = lockFor(kAdLockSeconds);
+    enableAdButtons(false);
     grant(kAdCoins);
     co_await hr::WaitForSeconds{kAdLockSeconds};
-    setInteractable(admob_button, true);
-    setInteractable(admob_getBtn, true);
+    liftEndedLocks();
 }
 
 void InappMenuHandler::get300coins() {
@@ -101,9 +100,35 @@ void InappMenuHandler::AdCallbackhanler(hr::ads::ShowResult result) {
 }
 
 hr::Routine InappMenuHandler::wait_for_tavro() {
+    videoLock_ = lockFor(kVideoLockSeconds);
     setInteractable(google_reward_button, false);
     co_await hr::WaitForSeconds{kVideoLockSeconds};
-    setInteractable(google_reward_button, true);
+    liftEndedLocks();
+}
+
+InappMenuHandler::Lock InappMenuHandler::lockFor(float seconds) const {
+    return Lock{time().time + seconds, true};
+}
+
+void InappMenuHandler::enableAdButtons(bool interactable) {
+    setInteractable(admob_button, interactable);
+    setInteractable(admob_getBtn, interactable);
+}
+
+void InappMenuHandler::liftEndedLocks() {
+    const double now = time().time;
+    if (adLock_.held && now >= adLock_.until) {
+        adLock_.held = false;
+        enableAdButtons(true);
+    }
+    if (videoLock_.held && now >= videoLock_.until) {
+        videoLock_.held = false;
+        setInteractable(google_reward_button, true);
+    }
+}
+
+void InappMenuHandler::onEnable() {
+    liftEndedLocks();
 }
 
 void InappMenuHandler::grant(int amount) {
@@ -115,6 +140,7 @@ void InappMenuHandler::grant(int amount) {
 }
 
 void InappMenuHandler::update() {
+    liftEndedLocks();
     hr::frontend::Prefs prefs(*this);
     if (prefs.getInt(PrefKeys::startappfinshed) != 1)
         return;

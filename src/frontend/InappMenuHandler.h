@@ -46,11 +46,26 @@ public:
     // The second network's answer for the 300-coin video.
     void AdCallbackhanler(hr::ads::ShowResult result);
 
+    void onEnable() override;
     void update() override;
 
     hr::Routine Inactiverewardadmob();
     hr::Routine wait_for_tavro();
 
 private:
+    // A lock of some buttons until a moment of scaled time. Closing the panel
+    // ends the routine that would lift it, so the panel also lifts every lock
+    // whose moment has passed when it opens again and on each frame it is open.
+    struct Lock {
+        double until = 0.0;
+        bool held = false;
+    };
+
     void grant(int amount);
+    Lock lockFor(float seconds) const;
+    void enableAdButtons(bool interactable);
+    void liftEndedLocks();
+
+    Lock adLock_;     // admob_button and admob_getBtn
+    Lock videoLock_;  // google_reward_button
 };

@@ -66,6 +66,48 @@ TEST_F(CoinRewardsTest, TheLockDoesNotRunOutWhileTimeStands) {
     EXPECT_TRUE(unlocked50());
 }
 
+// Closing the panel ends its routines; the locks end on time all the same,
+// whether the panel is opened again after that time or before it.
+TEST_F(CoinRewardsTest, ALockEndsOnTimeWhileThePanelIsClosed) {
+    struct Case {
+        const char* what;
+        double lock;
+        double reopenAfter;
+    };
+    const Case cases[] = {
+        {"50 coins, back after the lock", 30.0, 31.0},
+        {"50 coins, back during it", 30.0, 12.0},
+        {"300 coins, back after the lock", 10.0, 11.0},
+        {"300 coins, back during it", 10.0, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enterMenu();
+        openShop();
+        const bool video = c.lock < 30.0;
+        auto locked = [&] {
+            return video ? !coins().google_reward_button->interactable : locked50();
+        };
+        if (video) {
+            coins().get300coins();
+            run(1.0);  // the video plays to the end
+        } else {
+            coins().get50coins();
+        }
+        ASSERT_TRUE(locked());
+        ASSERT_TRUE(click(shop("Back")));
+        ASSERT_TRUE(click(std::string(kCoins) + "/InfoPannel/Close"));
+        ASSERT_FALSE(active(kCoins));
+        run(c.reopenAfter);
+        at(kCoins).setActive(true);
+        if (c.reopenAfter < c.lock) {
+            EXPECT_TRUE(locked()) << "reopened before the lock ends";
+            run(c.lock - c.reopenAfter + 0.2);
+        }
+        EXPECT_FALSE(locked());
+    }
+}
+
 TEST_F(CoinRewardsTest, TheGrantAsksForAnInterstitialButDoesNotWaitForOne) {
     // No interstitial can be had: the coins come all the same.
     config.interstitialFill = false;
