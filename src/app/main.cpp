@@ -44,7 +44,8 @@ int runHeadless(hr::Program& program, const hr::Options& o) {
         std::string why;
         hr::OverlayModel overlays;
         hr::fillOverlays(program, overlays);
-        if (!hr::renderOffscreen(program.engine(), o.width, o.height, o.screenshot, why, &overlays))
+        if (!hr::renderOffscreen(program.engine(), o.width, o.height, o.screenshot, why, &overlays,
+                                 &program.engine().log()))
             std::fprintf(stderr, "horse-ride: screenshot: %s\n", why.c_str());
         else
             std::fprintf(stderr, "horse-ride: saved %s\n", o.screenshot.c_str());

@@ -322,6 +322,12 @@ TEST(Screens, RidingShowsSkyHudAndTheHorseAhead) {
             {"the track to its left is no horse", {380, 380, 520, 560}, bayCoat, 0.0, 0.05},
             {"the track to its right is no horse", {760, 380, 900, 560}, bayCoat, 0.0, 0.05},
         });
+    // The sun stands behind and to the right: the horse's shadow lies on the
+    // track to the left of its hind legs.
+    const Box shadow{565, 465, 600, 525}, sunlit{420, 465, 520, 525};
+    EXPECT_LT(ride.meanLuma(shadow), ride.meanLuma(sunlit) * 0.75)
+        << "no shadow of the horse on the track at " << describe(shadow) << " (" << ride.path
+        << ")";
     // The steering buttons are dark glass over the track.
     const Box steer{35, 555, 165, 685}, above{35, 470, 165, 540};
     EXPECT_LT(ride.meanLuma(steer), ride.meanLuma(above) * 0.75)

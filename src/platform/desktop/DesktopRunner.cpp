@@ -328,6 +328,7 @@ int runDesktop(Engine& engine, Input& input, const DesktopOptions& options, std:
     auto renderer = Renderer::create(error, options.fontPath);
     if (!renderer)
         return kDesktopUnavailable;
+    for (const std::string& notice : renderer->notices()) engine.log().info(notice);
     int result = kDesktopOk;
     {
         Loop loop(engine, input, options, *window, *renderer, sound.get());

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/desktop/Renderer.h"
+#include "platform/engine/Log.h"
 
 namespace hr {
 
@@ -159,10 +160,12 @@ bool OffscreenContext::draw(const Engine& engine, const OverlayModel* overlays, 
 }
 
 bool renderOffscreen(const Engine& engine, int width, int height, const std::string& pngPath,
-                     std::string& error, const OverlayModel* overlays) {
+                     std::string& error, const OverlayModel* overlays, Log* log) {
     auto context = OffscreenContext::create(width, height, error);
     if (!context)
         return false;
+    if (log)
+        for (const std::string& notice : context->renderer().notices()) log->info(notice);
     std::vector<std::uint8_t> rgba;
     context->render(engine, overlays, rgba);
     return writePng(pngPath, width, height, rgba, error);

@@ -12,6 +12,7 @@
 namespace hr {
 
 class Engine;
+class Log;
 class Renderer;
 struct OverlayModel;
 
@@ -32,6 +33,7 @@ public:
     bool draw(const Engine& engine, const OverlayModel* overlays, bool sceneStill = false);
     int width() const { return width_; }
     int height() const { return height_; }
+    const Renderer& renderer() const { return *renderer_; }
 
 private:
     OffscreenContext() = default;
@@ -47,8 +49,10 @@ private:
 // Whether this machine has EGL's surfaceless platform at all (why not, if not).
 bool offscreenAvailable(std::string& why);
 
-// One picture of the engine's current state saved as a PNG; false with the reason.
+// One picture of the engine's current state saved as a PNG; false with the
+// reason. What the driver made the picture do without goes to `log`, if given.
 bool renderOffscreen(const Engine& engine, int width, int height, const std::string& pngPath,
-                     std::string& error, const OverlayModel* overlays = nullptr);
+                     std::string& error, const OverlayModel* overlays = nullptr,
+                     Log* log = nullptr);
 
 }  // namespace hr

@@ -48,6 +48,8 @@ public:
     // this frame's (a still scene under an unchanged interface).
     bool drawFrame(const Engine& engine, const FrameView& view);
     const SceneRenderer::Stats& sceneStats() const { return scene_.stats(); }
+    // What this driver cannot show (see SceneRenderer::notices).
+    const std::vector<std::string>& notices() const { return scene_.notices(); }
 
     ~Renderer();
 

@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
 
 namespace hr {
 
@@ -21,7 +22,7 @@ namespace {
 // triangle, so only its clamp is left to the pixels and a large ground
 // triangle fogs exactly as a finely cut one does; the exponential curves are
 // taken per vertex, close enough on a course cut into cells of a few units.
-const char* kSceneVertex = R"(#version 330 core
+const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -36,20 +37,30 @@ uniform vec3 uAmbient;
 uniform int uFogMode;
 uniform vec3 uFogParams;  // density, start, end
 uniform bool uUnlit;
-out vec3 vLight;
+#if SHADOWS
+uniform mat4 uShadowMatrix;
+out vec3 vShadow;  // in the shadow map: texture x, y and depth
+#endif
+out vec3 vAmbient;
+out vec3 vDirect;  // the sun's share, which a shadow takes away
 out float vFog;  // the visible fraction (before clamping, for linear fog)
 out vec2 vUv;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vUv = aUv;
     gl_Position = uViewProj * world;
+#if SHADOWS
+    vShadow = (uShadowMatrix * world).xyz;
+#endif
     if (uUnlit) {
-        vLight = vec3(1.0);
+        vAmbient = vec3(1.0);
+        vDirect = vec3(0.0);
         vFog = 1.0;
         return;
     }
     vec3 n = normalize(aNormalMatrix * aNormal);
-    vLight = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    vAmbient = uAmbient;
+    vDirect = uLightColor * max(dot(n, -uLightDir), 0.0);
     float depth = dot(world.xyz - uCameraPos, uCameraForward);
     float k = uFogParams.x * max(depth, 0.0);
     if (uFogMode == 1)
@@ -67,9 +78,27 @@ void main() {
 // rasteriser runs every branch of a shader for every pixel, so a pattern
 // chosen by a uniform would make every surface pay for the costliest one.
 const char* kSceneFragment = R"(
-in vec3 vLight;
+in vec3 vAmbient;
+in vec3 vDirect;
 in float vFog;
 in vec2 vUv;
+uniform float uAlpha;
+#if SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+// One hardware-filtered comparison blends the 2x2 texels around the point
+// (percentage-closer filtering in the texture unit): a soft edge a texel
+// wide. A second lookup cost the software rasteriser a sixth of its frame
+// rate, on every pixel of the ground. Toward the edge of the mapped square
+// the shadow fades out instead of ending on a line.
+float sunlight() {
+    float lit = texture(uShadowMap, vShadow);
+    vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
+    return mix(lit, 1.0, smoothstep(0.8, 1.0, max(edge.x, edge.y)));
+}
+#else
+float sunlight() { return 1.0; }
+#endif
 uniform vec3 uFogColor;
 uniform vec3 uBase;
 uniform vec3 uSecond;
@@ -125,7 +154,8 @@ void main() {
 #else
     vec3 colour = mix(uBase, uSecond, filteredAmount(vUv * uPatternScale));
 #endif
-    fragColor = vec4(mix(uFogColor, colour * vLight, clamp(vFog, 0.0, 1.0)), 1.0);
+    vec3 light = vAmbient + vDirect * sunlight();
+    fragColor = vec4(mix(uFogColor, colour * light, clamp(vFog, 0.0, 1.0)), uAlpha);
 }
 )";
 
@@ -193,9 +223,10 @@ int fogModeIndex(const RenderSettings& s) {
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [mesh, gpu] : meshes_) release(gpu);
-    for (Program& p : programs_)
-        if (p.id)
-            glDeleteProgram(p.id);
+    for (auto& variants : programs_)
+        for (Program& p : variants)
+            if (p.id)
+                glDeleteProgram(p.id);
     GLuint buffers[] = {instanceVbo_, skyVbo_, skyIbo_};
     for (GLuint b : buffers)
         if (b)
@@ -209,23 +240,39 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::init(std::string& error) {
     // The plain variant is built now, so a driver that refuses the shader says
     // so at start-up; the others are built when a material first needs them.
-    if (!program(Pattern::Solid, &error))
+    if (!program(Pattern::Solid, false, &error))
         return false;
     glGenBuffers(1, &instanceVbo_);
-    return initSky(error);
+    if (!initSky(error))
+        return false;
+    // Shadows and particles are the look, not the game: a driver that cannot
+    // do them gets the picture without them, and the log says so once.
+    std::string why;
+    shadows_ = shadowMap_.init(why) && program(Pattern::Solid, true, &why);
+    if (!shadows_)
+        notices_.push_back("Shadows off: " + why);
+    why.clear();
+    particlesOn_ = particles_.init(why);
+    if (!particlesOn_)
+        notices_.push_back("Particles off: " + why);
+    return true;
 }
 
-const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, std::string* error) {
+const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, bool shadows,
+                                                     std::string* error) {
     const int index = static_cast<int>(pattern);
     if (index < 0 || index >= kPatterns)
         return nullptr;
-    Program& p = programs_[index];
+    Program& p = programs_[index][shadows ? 1 : 0];
     if (p.id || p.failed)
         return p.id ? &p : nullptr;
-    std::string fragment =
-        "#version 330 core\n#define PATTERN " + std::to_string(index) + "\n" + kSceneFragment;
+    const std::string defines = std::string("#version 330 core\n#define SHADOWS ") +
+                                (shadows ? "1" : "0") + "\n#define PATTERN " +
+                                std::to_string(index) + "\n";
+    const std::string vertex = defines + kSceneVertex;
+    const std::string fragment = defines + kSceneFragment;
     std::string why;
-    p.id = buildProgram("scene", kSceneVertex, fragment.c_str(), why);
+    p.id = buildProgram("scene", vertex.c_str(), fragment.c_str(), why);
     if (!p.id) {
         p.failed = true;
         if (error)
@@ -248,6 +295,9 @@ const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, std::strin
     p.second = loc("uSecond");
     p.patternScale = loc("uPatternScale");
     p.unlit = loc("uUnlit");
+    p.alpha = loc("uAlpha");
+    p.shadowMatrix = loc("uShadowMatrix");
+    p.shadowMap = loc("uShadowMap");
     return &p;
 }
 
@@ -359,8 +409,12 @@ void SceneRenderer::purgeExpired() {
 SceneRenderer::Lookups SceneRenderer::gather(const Engine& engine) {
     Lookups scene;
     items_.clear();
+    bursts_.clear();
     for (Component* c : engine.components()) {
-        if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
+        if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
+            if (particlesOn_ && burst->isActiveAndEnabled() && burst->alive())
+                bursts_.push_back(burst);
+        } else if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
             if (!r->mesh || !r->material || r->mesh->indices.empty() || !r->isActiveAndEnabled())
                 continue;
             Mat4 model = r->gameObject().localToWorld();
@@ -380,15 +434,19 @@ SceneRenderer::Lookups SceneRenderer::gather(const Engine& engine) {
     return scene;
 }
 
-void SceneRenderer::cull(const Mat4& viewProj) {
-    // The six clip planes of the view (Gribb and Hartmann), pointing inward.
+void SceneRenderer::framePlanes(const Mat4& viewProj, Vec4 (&planes)[6]) {
+    // The six clip planes of a view (Gribb and Hartmann), pointing inward.
     for (int i = 0; i < 3; ++i) {
         Vec4 row{viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]};
         Vec4 w{viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]};
-        planes_[2 * i] = w + row;
-        planes_[2 * i + 1] = w - row;
+        planes[2 * i] = w + row;
+        planes[2 * i + 1] = w - row;
     }
-    for (Vec4& p : planes_) p /= glm::length(Vec3(p));
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+}
+
+void SceneRenderer::cull(const Mat4& viewProj) {
+    framePlanes(viewProj, planes_);
     auto outside = [&](const Item& item) {
         return !visible(item.model, item.mesh->centre, item.mesh->radius);
     };
@@ -397,12 +455,13 @@ void SceneRenderer::cull(const Mat4& viewProj) {
     stats_.culled = static_cast<int>(before - items_.size());
 }
 
-bool SceneRenderer::visible(const Mat4& model, Vec3 localCentre, float localRadius) const {
+bool SceneRenderer::visible(const Vec4 (&planes)[6], const Mat4& model, Vec3 localCentre,
+                            float localRadius) {
     Vec3 centre = Vec3(model * Vec4(localCentre, 1.0f));
     float scale = std::max(
         {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     float radius = localRadius * scale;
-    for (const Vec4& p : planes_)
+    for (const Vec4& p : planes)
         if (glm::dot(Vec3(p), centre) + p.w < -radius)
             return false;
     return true;
@@ -453,16 +512,9 @@ void SceneRenderer::drawSky(const Camera& camera, const RenderSettings& s, const
     glDisable(GL_DEPTH_TEST);
 }
 
-void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj) {
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.material != b.material)
-            return a.material < b.material;
-        if (a.mesh != b.mesh)
-            return a.mesh < b.mesh;
-        return a.mirrored < b.mirrored;
-    });
+void SceneRenderer::streamInstances(const std::vector<Item>& items) {
     instanceData_.clear();
-    for (const Item& item : items_) {
+    for (const Item& item : items) {
         const float* m = &item.model[0][0];
         instanceData_.insert(instanceData_.end(), m, m + 16);
         glm::mat3 upper(item.model);
@@ -473,28 +525,107 @@ void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const 
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float));
-    if (bytes > instanceCapacity_) {
+    if (bytes > instanceCapacity_)
         instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphaning lets the driver hand out fresh storage instead of waiting on the last frame.
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-    }
+    // Orphaning lets the driver hand out fresh storage instead of waiting on
+    // the last draw that read the buffer (the shadow pass reads it too).
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
+}
 
+void SceneRenderer::bindInstances(const GpuMesh& mesh, std::size_t first) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    std::size_t base = first * kInstanceStride;
+    for (GLuint col = 0; col < 4; ++col)
+        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              byteOffset(base + col * 4 * sizeof(float)));
+    for (GLuint col = 0; col < 3; ++col)
+        glVertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              byteOffset(base + (16 + col * 3) * sizeof(float)));
+}
+
+namespace {
+
+bool sameRun(const auto& a, const auto& b) {
+    return a.material == b.material && a.mesh == b.mesh && a.mirrored == b.mirrored;
+}
+
+}  // namespace
+
+void SceneRenderer::drawShadows(const Lookups& scene, const Camera& camera) {
+    shadowsThisFrame_ = false;
+    if (!shadows_ || !scene.light)
+        return;
+    // The square lies ahead of the camera, where the ride is watched.
+    const Vec3 focus = camera.gameObject().position() +
+                       camera.gameObject().forward() * (ShadowMap::kRadius * 0.7f);
+    const Mat4 lightViewProj =
+        shadowViewProj(scene.light->gameObject().rotation(), focus, ShadowMap::kRadius,
+                       ShadowMap::kDepthRange, ShadowMap::kResolution);
+    Vec4 planes[6];
+    framePlanes(lightViewProj, planes);
+    casters_.clear();
+    for (const Item& item : items_)
+        if (item.material->castsShadows && !item.material->unlit && !item.material->translucent() &&
+            item.mesh->clusters.empty() &&
+            visible(planes, item.model, item.mesh->centre, item.mesh->radius))
+            casters_.push_back(item);
+    // Only the mesh matters here, so runs are as long as they can be.
+    std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        return a.mirrored < b.mirrored;
+    });
+    stats_.shadowCasters = static_cast<int>(casters_.size());
+    shadowMatrix_ = shadowTextureMatrix(lightViewProj);
+    shadowsThisFrame_ = true;
+    streamInstances(casters_);
+    shadowMap_.begin(lightViewProj);
+    for (std::size_t first = 0; first < casters_.size();) {
+        const Item& head = casters_[first];
+        std::size_t end = first + 1;
+        while (end < casters_.size() && casters_[end].mesh == head.mesh &&
+               casters_[end].mirrored == head.mirrored)
+            ++end;
+        glFrontFace(head.mirrored ? GL_CCW : GL_CW);
+        bindInstances(*head.mesh, first);
+        glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - first));
+        ++stats_.drawCalls;
+        first = end;
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+    shadowMap_.end();
+}
+
+void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj) {
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.material != b.material)
+            return a.material < b.material;
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        return a.mirrored < b.mirrored;
+    });
+    drawRuns(items_, scene, camera, viewProj);
+}
+
+// Draws the list in its order, each run of equal (material, mesh) as one call.
+void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scene,
+                             const Camera& camera, const Mat4& viewProj) {
+    streamInstances(items);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     const Material* boundMaterial = nullptr;
     const Program* bound = nullptr;
-    for (std::size_t first = 0; first < items_.size();) {
-        const Item& head = items_[first];
+    for (std::size_t first = 0; first < items.size();) {
+        const Item& head = items[first];
         std::size_t end = first + 1;
-        while (end < items_.size() && items_[end].material == head.material &&
-               items_[end].mesh == head.mesh && items_[end].mirrored == head.mirrored)
-            ++end;
-        const Program* program = this->program(head.material->pattern);
+        while (end < items.size() && sameRun(items[end], head)) ++end;
+        const Program* program = this->program(head.material->pattern, shadowsThisFrame_);
         if (!program) {
             first = end;
             continue;
@@ -510,19 +641,12 @@ void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const 
             glUniform3fv(program->second, 1, &m.secondColor[0]);
             glUniform1f(program->patternScale, m.patternScale);
             glUniform1i(program->unlit, m.unlit ? 1 : 0);
+            glUniform1f(program->alpha, std::clamp(m.alpha, 0.0f, 1.0f));
             boundMaterial = head.material;
         }
         // The view's z flip turns front faces clockwise; a mirroring scale turns them back.
         glFrontFace(head.mirrored ? GL_CCW : GL_CW);
-        glBindVertexArray(head.mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        std::size_t base = first * kInstanceStride;
-        for (GLuint col = 0; col < 4; ++col)
-            glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
-                                  byteOffset(base + col * 4 * sizeof(float)));
-        for (GLuint col = 0; col < 3; ++col)
-            glVertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
-                                  byteOffset(base + (16 + col * 3) * sizeof(float)));
+        bindInstances(*head.mesh, first);
         if (end - first == 1 && !head.mesh->clusters.empty()) {
             drawClusters(*head.mesh, head.model);
         } else {
@@ -532,10 +656,52 @@ void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const 
         }
         first = end;
     }
-    stats_.drawn = static_cast<int>(items_.size());
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::drawTranslucent(const Lookups& scene, const Camera& camera,
+                                    const Mat4& viewProj) {
+    if (translucent_.empty())
+        return;
+    // Farthest first, so nearer glass blends over what lies behind it; equal
+    // depths keep the material order, which keeps the picture steady.
+    const Vec3 eye = camera.gameObject().position();
+    const Vec3 forward = camera.gameObject().forward();
+    for (Item& item : translucent_)
+        item.depth = glm::dot(Vec3(item.model * Vec4(item.mesh->centre, 1.0f)) - eye, forward);
+    std::stable_sort(translucent_.begin(), translucent_.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    glEnable(GL_BLEND);
+    // The picture stays opaque: a screenshot must not show through where glass is.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    drawRuns(translucent_, scene, camera, viewProj);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::drawParticles(const Lookups& scene, const Camera& camera,
+                                  const Mat4& viewProj) {
+    if (bursts_.empty())
+        return;
+    const RenderSettings& s = scene.settings ? *scene.settings : defaults_;
+    ParticleLook look;
+    const GameObject& eye = camera.gameObject();
+    look.cameraPos = eye.position();
+    look.cameraForward = eye.forward();
+    look.cameraRight = eye.right();
+    look.cameraUp = eye.up();
+    // Lit as the ground it rises from, so dust of the track's colour matches it.
+    const Vec3 sun = scene.light ? scene.light->color * scene.light->intensity *
+                                       std::max(0.0f, -scene.light->direction().y)
+                                 : Vec3(0.0f);
+    look.light = s.ambientColor * s.ambientIntensity + sun;
+    look.fogMode = fogModeIndex(s);
+    look.fogColor = s.fogColor;
+    look.fogParams = {s.fogDensity, s.fogStartDistance, s.fogEndDistance};
+    stats_.drawCalls += particles_.draw(bursts_, viewProj, look);
 }
 
 void SceneRenderer::useProgram(const Program& p, const Lookups& scene, const Camera& camera,
@@ -556,20 +722,28 @@ void SceneRenderer::useProgram(const Program& p, const Lookups& scene, const Cam
     glUniform1i(p.fogMode, fogModeIndex(s));
     glUniform3fv(p.fogColor, 1, &s.fogColor[0]);
     glUniform3f(p.fogParams, s.fogDensity, s.fogStartDistance, s.fogEndDistance);
+    if (p.shadowMap >= 0) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+        glUniform1i(p.shadowMap, 0);
+        glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &shadowMatrix_[0][0]);
+    }
 }
 
 void SceneRenderer::draw(const Engine& engine, int width, int height) {
     stats_ = Stats{};
     if (++frame_ % 600 == 0)
         purgeExpired();
-    glViewport(0, 0, width, height);
     Lookups scene = gather(engine);
     if (!scene.camera) {
+        glViewport(0, 0, width, height);
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
     const Camera& camera = *scene.camera;
+    glViewport(0, 0, width, height);
+    drawShadows(scene, camera);
     Mat4 viewProj =
         camera.projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) *
         camera.viewMatrix();
@@ -579,8 +753,17 @@ void SceneRenderer::draw(const Engine& engine, int width, int height) {
     if (camera.clear == CameraClear::Sky && scene.settings)
         drawSky(camera, *scene.settings, viewProj);
     cull(viewProj);
+    translucent_.clear();
+    for (const Item& item : items_)
+        if (item.material->translucent())
+            translucent_.push_back(item);
+    std::erase_if(items_, [](const Item& item) { return item.material->translucent(); });
+    const int drawn = static_cast<int>(items_.size() + translucent_.size());
     if (!items_.empty())
         drawItems(scene, camera, viewProj);
+    drawTranslucent(scene, camera, viewProj);
+    drawParticles(scene, camera, viewProj);
+    stats_.drawn = drawn;
 }
 
 }  // namespace hr

@@ -1,6 +1,7 @@
 // Draws the 3D scene: every visible MeshRenderer from the main camera, lit
-// by the first directional light (Lambert plus ambient), fogged by the
-// scene's RenderSettings, over a sky gradient or the camera's colour.
+// by the first directional light (Lambert plus ambient) and shadowed from
+// it, fogged by the scene's RenderSettings, over a sky gradient or the
+// camera's colour; then the translucent surfaces and the particles.
 //
 // Design: each frame gathers the visible renderers into a reused list,
 // culls them against the view frustum by bounding sphere, sorts them by
@@ -8,7 +9,11 @@
 // (material, mesh) as one instanced call with the world matrices streamed in
 // a single buffer; a large mesh drawn once is culled cluster by cluster
 // (MeshClusters.h). The sky goes last, at the far plane, so only the pixels
-// nothing else covers pay for it. Meshes are uploaded once and found again by
+// nothing else covers pay for it. Before all that, the opaque renderers
+// inside the sun's square (ShadowMap.h) are drawn once more into the shadow
+// map. Translucent materials go after the opaque ones, farthest first,
+// blended and without writing depth, and the particles last of all
+// (ParticleRenderer.h). Meshes are uploaded once and found again by
 // address; the cache holds a weak reference so that a freed mesh whose
 // address is reused is never mistaken for the new one. Nothing is allocated
 // per frame once the lists have grown.
@@ -24,6 +29,8 @@
 #include <vector>
 
 #include "platform/desktop/MeshClusters.h"
+#include "platform/desktop/ParticleRenderer.h"
+#include "platform/desktop/ShadowMap.h"
 #include "platform/engine/Math.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"
@@ -33,6 +40,7 @@ namespace hr {
 class Engine;
 class Camera;
 class Light;
+class ParticleBurst;
 struct Mesh;
 struct Material;
 
@@ -42,6 +50,7 @@ public:
         int drawCalls = 0;
         int drawn = 0;   // renderers drawn
         int culled = 0;  // renderers outside the view
+        int shadowCasters = 0;
     };
 
     SceneRenderer() = default;
@@ -50,6 +59,9 @@ public:
     ~SceneRenderer();
 
     bool init(std::string& error);
+    // What init had to leave out on this driver (shadows, particles), one
+    // line each, for the log; the picture is drawn without it.
+    const std::vector<std::string>& notices() const { return notices_; }
     // Clears and draws into the bound framebuffer of width x height pixels.
     void draw(const Engine& engine, int width, int height);
     const Stats& stats() const { return stats_; }
@@ -68,6 +80,7 @@ private:
         GpuMesh* mesh;
         bool mirrored;
         Mat4 model;
+        float depth = 0.0f;  // along the view, for the translucent pass
     };
     struct Lookups {
         Camera* camera = nullptr;
@@ -80,26 +93,45 @@ private:
         GLuint id = 0;
         bool failed = false;
         GLint viewProj, cameraPos, cameraForward, lightDir, lightColor, ambient, fogMode, fogColor,
-            fogParams, base, second, patternScale, unlit;
+            fogParams, base, second, patternScale, unlit, alpha, shadowMatrix, shadowMap;
     };
 
-    // The pattern's program, built on first use; nullptr (and why) if it will not build.
-    const Program* program(Pattern pattern, std::string* error = nullptr);
+    // The pattern's program, with or without the shadow lookup, built on
+    // first use; nullptr (and why) if it will not build.
+    const Program* program(Pattern pattern, bool shadows, std::string* error = nullptr);
     Lookups gather(const Engine& engine);
+    static void framePlanes(const Mat4& viewProj, Vec4 (&planes)[6]);
     void cull(const Mat4& viewProj);
-    bool visible(const Mat4& model, Vec3 centre, float radius) const;
+    static bool visible(const Vec4 (&planes)[6], const Mat4& model, Vec3 centre, float radius);
+    bool visible(const Mat4& model, Vec3 centre, float radius) const {
+        return visible(planes_, model, centre, radius);
+    }
+    void drawShadows(const Lookups& scene, const Camera& camera);
+    void streamInstances(const std::vector<Item>& items);
+    void bindInstances(const GpuMesh& mesh, std::size_t first);
+    void drawTranslucent(const Lookups& scene, const Camera& camera, const Mat4& viewProj);
+    void drawParticles(const Lookups& scene, const Camera& camera, const Mat4& viewProj);
     void drawClusters(const GpuMesh& mesh, const Mat4& model);
     GpuMesh* upload(const std::shared_ptr<const Mesh>& mesh);
     void release(GpuMesh& m);
     void purgeExpired();
     void drawSky(const Camera& camera, const RenderSettings& settings, const Mat4& viewProj);
     void drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj);
+    void drawRuns(const std::vector<Item>& items, const Lookups& scene, const Camera& camera,
+                  const Mat4& viewProj);
     void useProgram(const Program& p, const Lookups& scene, const Camera& camera,
                     const Mat4& viewProj);
     bool initSky(std::string& error);
 
     static constexpr int kPatterns = 5;
-    Program programs_[kPatterns];
+    Program programs_[kPatterns][2];  // [pattern][without, with shadows]
+    ShadowMap shadowMap_;
+    bool shadows_ = false;  // the map works on this driver
+    bool shadowsThisFrame_ = false;
+    Mat4 shadowMatrix_{1.0f};
+    ParticleRenderer particles_;
+    bool particlesOn_ = false;
+    std::vector<std::string> notices_;
     GLuint skyProgram_ = 0, skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0, instanceVbo_ = 0;
     GLsizei skyIndexCount_ = 0;
     GLsizeiptr instanceCapacity_ = 0;
@@ -108,6 +140,9 @@ private:
     } sky_{};
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::vector<Item> items_;
+    std::vector<Item> casters_;      // this frame's shadow casters
+    std::vector<Item> translucent_;  // split off items_ after culling
+    std::vector<const ParticleBurst*> bursts_;
     Vec4 planes_[6];  // this frame's view frustum, pointing inward
     std::vector<float> instanceData_;
     RenderSettings defaults_;  // the look of a scene without RenderSettings

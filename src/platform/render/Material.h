@@ -31,6 +31,14 @@ struct Material {
     float patternScale = 4.0f;  // repeats of the pattern per uv unit
     // Drawn at its own colour: no light, no fog (the sky dome, glowing signs).
     bool unlit = false;
+    // Below 1 the surface is see-through (a ghost, glass): drawn after every
+    // opaque surface, farthest first, blended over them and writing no depth.
+    float alpha = 1.0f;
+    // Whether it darkens what lies beyond it from the sun. Translucent
+    // surfaces never do.
+    bool castsShadows = true;
+
+    bool translucent() const { return alpha < 1.0f; }
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

@@ -41,6 +41,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/ui/Ui.h"
 #include "ride/CustomHorseController.h"
 #include "scenes/level/HorseLooks.h"
@@ -84,13 +85,19 @@ GameObject& soundObject(Engine& e, const char* name, const char* clip, bool loop
     return o;
 }
 
+// A puff is a cloud of soft sprites kicked up and back from the hooves,
+// thinned out to nothing by the time the puff clears itself.
 GameObject& dustPuff(Engine& e) {
-    static const MeshPtr kPuff = makeSphere(0.3f, 8, 6);
-    static const MaterialPtr kDust = makeMaterial({0.72f, 0.65f, 0.52f});
     GameObject& puff = e.createObject("Dust");
-    auto* r = puff.addComponent<MeshRenderer>();
-    r->mesh = kPuff;
-    r->material = kDust;
+    auto* cloud = puff.addComponent<ParticleBurst>();
+    cloud->lifetime = DestroyDust::kLifetime;
+    cloud->count = 16;
+    cloud->color = {0.62f, 0.52f, 0.4f};  // the track's earth, a little paler
+    cloud->opacity = 0.32f;
+    cloud->startSize = 0.2f;
+    cloud->endSize = 1.3f;
+    cloud->spread = 1.6f;
+    cloud->rise = 0.9f;
     puff.addComponent<DestroyDust>();
     return puff;
 }

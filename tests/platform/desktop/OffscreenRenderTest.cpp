@@ -2,6 +2,7 @@
 // against a stored image: where the sky, boxes, fog and labels end up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Ui.h"
 
@@ -371,6 +373,88 @@ TEST_F(Offscreen, ShareOverlayDimsTheGameAndShowsItsPanel) {
     EXPECT_GT(countIn(panelMiddle, light), 0);
     // The sky beside the panel is dimmed.
     EXPECT_LT(at(4, 4).b, 120);
+}
+
+// Ground seen from above with the sun straight overhead: a box floating over
+// it darkens the ground under it, unless its material casts no shadow.
+TEST_F(Offscreen, TheSunCastsAShadowUnderAnOpaqueCasterOnly) {
+    for (bool casts : {true, false}) {
+        SCOPED_TRACE(casts ? "casting" : "not casting");
+        engine = std::make_unique<Engine>();
+        addCamera({0, 12, 0}, {90, 0, 0});
+        engine->findAny("Sun")->setEulerAngles({90, 0, 0});
+        GameObject& ground = engine->createObject("Ground");
+        auto* floor = ground.addComponent<MeshRenderer>();
+        floor->mesh = makePlane({40, 40});
+        floor->material = makeMaterial({0.6f, 0.6f, 0.6f});
+        floor->material->castsShadows = false;
+        MeshRenderer& box = addBox({4, 4, 0}, {0, 0, 1}, false);  // x 3 … 5, y 3 … 5
+        box.gameObject().setLocalScale(Vec3(2.0f));
+        box.material->castsShadows = casts;
+        render();
+        Camera* camera = findMainCamera(*engine);
+        auto pixel = [&](Vec3 world) {
+            Vec3 p = camera->worldToScreenPoint(world, {kW, kH});
+            return at(static_cast<int>(p.x), kH - 1 - static_cast<int>(p.y));
+        };
+        // The sun is overhead, so the shadow is the box's footprint; its edge
+        // nearer the camera is seen past the box.
+        const Rgb open = pixel({-6, 0, 0});
+        const Rgb under = pixel({3.4f, 0.0f, 0.0f});
+        EXPECT_GT(open.g, 100) << "the open ground is lit";
+        if (casts)
+            EXPECT_LT(under.g, open.g * 0.8) << "no shadow at the box's footprint";
+        else
+            EXPECT_NEAR(under.g, open.g, 6) << "a shadow from a material that casts none";
+    }
+}
+
+// A see-through red box in front of a green one shows both; nearer glass is
+// blended over farther glass whatever order the scene made them in.
+TEST_F(Offscreen, TranslucentSurfacesBlendOverWhatLiesBehind) {
+    addCamera({0, 0, -5});
+    addBox({0, 0, 4}, {0, 1, 0}).gameObject().setLocalScale(Vec3(4.0f));
+    MeshRenderer& farGlass = addBox({-0.3f, 0, 1}, {0, 0, 1});
+    MeshRenderer& nearGlass = addBox({0.3f, 0, 0}, {1, 0, 0});
+    nearGlass.material->alpha = 0.5f;
+    farGlass.material->alpha = 0.5f;
+    render();
+    const Rgb mixed = at(kW / 2 + 20, kH / 2);
+    EXPECT_GT(mixed.r, 90);
+    EXPECT_GT(mixed.g, 40);
+    // Where both overlap, the nearer red weighs more than the farther blue.
+    const Rgb both = at(kW / 2, kH / 2);
+    EXPECT_GT(both.r, both.b + 30);
+    EXPECT_GT(both.b, 30);
+}
+
+// A burst of soft particles tints what lies behind it without hiding it,
+// and leaves nothing once its lifetime is over.
+TEST_F(Offscreen, ParticlesAreSoftAndGoneAfterTheirLifetime) {
+    addCamera({0, 0, -5});
+    addBox({0, 0, 6}, {0, 0, 1}).gameObject().setLocalScale(Vec3(6.0f));
+    render();
+    const Rgb plain = at(kW / 2, kH / 2);
+    GameObject& puff = engine->createObject("Puff");
+    auto* burst = puff.addComponent<ParticleBurst>();
+    burst->color = {1.0f, 1.0f, 1.0f};
+    burst->opacity = 0.6f;
+    burst->count = 30;
+    burst->spread = 0.0f;
+    burst->rise = 0.0f;
+    burst->startSize = burst->endSize = 1.5f;
+    engine->tick(0.3f);
+    render();
+    const Rgb dusty = at(kW / 2, kH / 2);
+    EXPECT_GT(dusty.r, plain.r + 30) << "no particle drawn";
+    EXPECT_GT(dusty.b, dusty.r) << "the particles hide the box instead of tinting it";
+    // The sprite's edge fades: its corner is untouched.
+    const int half = static_cast<int>(0.75f / (2.0f * 5.0f * std::tan(0.5236f)) * kH);
+    const Rgb corner = at(kW / 2 + half - 2, kH / 2 + half - 2);
+    EXPECT_LT(corner.r, plain.r + 12);
+    for (int i = 0; i < 3; ++i) engine->tick(0.25f);  // one frame is at most 1/3 s
+    render();
+    EXPECT_EQ(at(kW / 2, kH / 2).r, plain.r);
 }
 
 TEST(OffscreenFile, WritesAPngIntoTheWorkingFolder) {
