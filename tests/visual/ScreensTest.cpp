@@ -293,7 +293,9 @@ TEST(Screens, DesktopHintNamesTheKeyAndControlsStepAsideForKeys) {
     SHOOT(hint, "desktop_hint", 2, "desktop_keys.scn", 5.4, "");
     SHOOT(driving, "desktop_keys_driving", 2, "desktop_keys.scn", 5.9, "");
     SHOOT(jumped, "desktop_keys_jumped", 2, "desktop_keys.scn", 6.6, "");
-    const Box plate{460, 440, 820, 510}, words{520, 455, 820, 495};
+    // The plate's right part: the horse's shadow falls on the track to the
+    // left of its legs, as dark as the plate.
+    const Box plate{680, 440, 820, 510}, words{520, 455, 820, 495};
     check(hint, {{"the hint's plate is dark", plate, dark, 0.5},
                  {"its words are bright", words, bright, 0.08, 0.6}});
     const Box steer{35, 555, 165, 685}, above{35, 470, 165, 540};
