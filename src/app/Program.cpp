@@ -7,7 +7,7 @@
 
 #include "app/SettingsFile.h"
 #include "platform/ads/AdCommands.h"
-#include "platform/android/DesktopLinkOpener.h"
+#include "platform/desktop/DesktopLinkOpener.h"
 #include "platform/games/GamesCommands.h"
 #include "platform/prefs/FilePrefStore.h"
 #include "platform/prefs/MemoryPrefStore.h"
@@ -178,14 +178,14 @@ bool Program::makeStandIns(std::string& error) {
     if (options_.headless) {
         links_ = std::make_unique<android::HeadlessLinkOpener>(e.log());
     } else {
-        links_ = std::make_unique<android::DesktopLinkOpener>(e.log());
+        links_ = std::make_unique<DesktopLinkOpener>(e.log());
     }
     http_ = std::make_unique<HttpClient>();
     e.addPump([this](double now) {
         http_->poll();
         ads_->tick(now);
         games_->tick(now);
-        if (auto* desktop = dynamic_cast<android::DesktopLinkOpener*>(links_.get()))
+        if (auto* desktop = dynamic_cast<DesktopLinkOpener*>(links_.get()))
             desktop->reapFinished();
     });
     addCommand("ads", [this](const std::vector<std::string>& w, std::string& why) {

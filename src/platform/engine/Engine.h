@@ -2,8 +2,10 @@
 // delayed calls and timed routines, and loads scenes.
 //
 // The frame (tick), in this order:
-//   1. pumps (SDK stand-ins, the HTTP client), then the main-thread queue
-//   2. time: real dt clamped to 1/3 s; scaled dt = real dt x time scale
+//   1. time: real dt clamped to 1/3 s; scaled dt = real dt x time scale
+//   2. pumps (SDK stand-ins, the HTTP client) with the frame's real time, so
+//      what they deliver is due by this frame's clock; then the main-thread
+//      queue
 //   3. start() of components that have not started (object active, enabled)
 //   4. physics: fixed steps of 0.02 s of scaled time: fixedUpdate(), then the
 //      physics world's step (solid contacts, then trigger-enter callbacks)

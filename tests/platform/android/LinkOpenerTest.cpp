@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/android/DesktopLinkOpener.h"
 #include "platform/android/LinkOpener.h"
+#include "platform/desktop/DesktopLinkOpener.h"
 
 namespace hr::android {
 namespace {

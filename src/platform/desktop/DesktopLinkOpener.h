@@ -11,9 +11,9 @@
 
 #include "platform/android/LinkOpener.h"
 
-namespace hr::android {
+namespace hr {
 
-class DesktopLinkOpener final : public CheckedLinkOpener {
+class DesktopLinkOpener final : public android::CheckedLinkOpener {
 public:
     // command: looked up on PATH unless it holds a "/". The log is borrowed.
     explicit DesktopLinkOpener(Log& log, std::string command = "xdg-open");
@@ -37,4 +37,4 @@ private:
     std::vector<pid_t> children_;
 };
 
-}  // namespace hr::android
+}  // namespace hr

@@ -1,4 +1,4 @@
-#include "platform/android/DesktopLinkOpener.h"
+#include "platform/desktop/DesktopLinkOpener.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,7 +9,7 @@
 
 extern char** environ;
 
-namespace hr::android {
+namespace hr {
 
 DesktopLinkOpener::DesktopLinkOpener(Log& log, std::string command)
     : CheckedLinkOpener(log), command_(std::move(command)) {}
@@ -77,4 +77,4 @@ void DesktopLinkOpener::reportExit(int status) {
     log().error("Link opener: " + command_ + " " + how);
 }
 
-}  // namespace hr::android
+}  // namespace hr
