@@ -38,6 +38,17 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error, const std::string
 namespace {
 
 constexpr double kStillPictureSeconds = 0.5;  // how long a still scene's picture is reused
+constexpr double kFadeInSeconds = 0.35;       // a new scene comes up out of black
+
+// How dark the veil over a scene this many seconds old is: 1 at its first
+// frame, gone by kFadeInSeconds. Counted on the engine's clock, so a headless
+// screenshot at a given time shows what the window would.
+float fadeVeil(double sinceLoad) {
+    if (!(sinceLoad >= 0.0) || sinceLoad >= kFadeInSeconds)
+        return 0.0f;
+    const double t = sinceLoad / kFadeInSeconds;
+    return static_cast<float>(1.0 - t * t * (3.0 - 2.0 * t));
+}
 
 double clockSeconds() {
     using namespace std::chrono;
@@ -168,9 +179,13 @@ void Renderer::drawScene(const Engine& engine, int w, int h, bool still) {
 bool Renderer::drawFrame(const Engine& engine, const FrameView& view) {
     const int w = std::max(view.width, 1), h = std::max(view.height, 1);
     tree_.rebuild(engine);
-    // Overlays count down and animate: a frame with one is always drawn.
+    // Overlays count down and animate, a fade moves: such frames are always drawn.
     const bool overlaid = view.overlays && !view.overlays->empty();
-    if (view.sceneStill && !overlaid) {
+    const SceneInfo& scene = engine.activeScene();
+    const float veil = scene.buildIndex < 0  // objects made by hand, in no scene
+                           ? 0.0f
+                           : fadeVeil(engine.time().realtimeSinceStartup - scene.loadedAt);
+    if (view.sceneStill && !overlaid && veil == 0.0f) {
         const std::uint64_t signature = interfaceSignature(tree_, view);
         if (signature == shownSignature_ && stillPictureFits(engine, w, h, clockSeconds()))
             return false;
@@ -181,6 +196,8 @@ bool Renderer::drawFrame(const Engine& engine, const FrameView& view) {
     drawScene(engine, w, h, view.sceneStill);
     CanvasLayout layout = CanvasLayout::fit({static_cast<float>(w), static_cast<float>(h)});
     ui_.drawUi(tree_, layout, *font_, view.looks);
+    if (veil > 0.0f)
+        ui_.drawVeil(layout, veil);
     if (overlaid)
         ui_.drawOverlays(*view.overlays, layout, *font_, view.looks);
     return true;

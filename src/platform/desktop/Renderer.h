@@ -1,6 +1,7 @@
 // One frame's picture, the same in the window and offscreen: the 3D scene,
-// then the user interface laid out on the reference canvas, then the
-// overlays. Also reads the picture back and saves it as a PNG.
+// then the user interface laid out on the reference canvas, then (for a
+// scene just built) a fading black veil, then the overlays. Also reads the
+// picture back and saves it as a PNG.
 //
 // While the world stands still (a paused ride runs at a thousandth of real
 // speed) the 3D picture is drawn into a texture and reused for half a

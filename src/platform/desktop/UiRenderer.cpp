@@ -441,6 +441,11 @@ void UiRenderer::drawUi(const UiTree& tree, const CanvasLayout& layout, Font& fo
     flush(layout);
 }
 
+void UiRenderer::drawVeil(const CanvasLayout& layout, float alpha) {
+    quad({0.0f, 0.0f, layout.window}, rgba(0, 0, 0, alpha), Shape::Rect);
+    flush(layout);
+}
+
 void UiRenderer::button(const Vec4& rect, std::string_view caption, Color face, ControlLook look,
                         const CanvasLayout& layout, Font& font, Shape shape, float fontSize) {
     Vec4 r = layout.toWindow(rect);

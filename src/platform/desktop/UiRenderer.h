@@ -80,6 +80,8 @@ public:
                 const PointerRouter* looks);
     void drawOverlays(const OverlayModel& model, const CanvasLayout& layout, Font& font,
                       const PointerRouter* looks);
+    // Darkens the whole window: black at `alpha` (a scene fading in).
+    void drawVeil(const CanvasLayout& layout, float alpha);
 
 private:
     struct Vertex {

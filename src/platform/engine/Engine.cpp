@@ -446,7 +446,7 @@ void Engine::unloadScene(bool includeSurvivors) {
 
 void Engine::buildScene(int buildIndex) {
     const SceneEntry& entry = scenes_.at(buildIndex);
-    scene_ = SceneInfo{buildIndex, entry.name};
+    scene_ = SceneInfo{buildIndex, entry.name, time_.realtimeSinceStartup};
     time_.timeSinceLevelLoad = 0.0;
     BuildScope scope(*this);
     entry.build(*this);

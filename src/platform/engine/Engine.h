@@ -57,6 +57,7 @@ using Prefab = std::function<GameObject&(Engine&)>;
 struct SceneInfo {
     int buildIndex = -1;
     std::string name;
+    double loadedAt = 0.0;  // Time::realtimeSinceStartup when it was built
 };
 
 class Engine {

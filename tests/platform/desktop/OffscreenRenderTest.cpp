@@ -186,6 +186,30 @@ TEST_F(Offscreen, AStillSceneIsDrawnOnceAndAnUnchangedFrameNotAtAll) {
     EXPECT_TRUE(context_->draw(*engine, nullptr, true)) << "nothing still is on screen yet";
 }
 
+TEST_F(Offscreen, ANewSceneFadesInFromBlack) {
+    engine->registerScene(0, "Box", [this](Engine&) {
+        addCamera({0, 0, -5});
+        addBox({0, 0, 0}, {1, 0, 0});
+    });
+    ASSERT_TRUE(engine->loadSceneNow(0));
+    struct Step {
+        double after;  // real seconds since the load
+        bool red;
+    };
+    double elapsed = 0.0;
+    for (const Step& step : {Step{0.0, false}, Step{0.4, true}}) {
+        engine->tick(step.after - elapsed);
+        elapsed = step.after;
+        render();
+        const Rgb c = at(kW / 2, kH / 2);
+        EXPECT_EQ(reddish(c), step.red)
+            << step.after << " s in: " << c.r << "," << c.g << "," << c.b;
+        if (!step.red) {
+            EXPECT_LT(c.r, 40) << "the first frame of a scene is black";
+        }
+    }
+}
+
 TEST_F(Offscreen, PlusXIsOnTheRightOfACameraLookingAlongZ) {
     struct Case {
         Vec3 cameraPosition, cameraEuler;
