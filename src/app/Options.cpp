@@ -54,7 +54,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
                          ->default_str("on");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     app.add_option("--screenshot", o.screenshot, "Save a PNG of the frame at --at seconds");
-    app.add_option("--at", o.screenshotAt, "Time of the screenshot")->check(CLI::NonNegativeNumber);
+    auto* atOpt = app.add_option("--at", o.screenshotAt,
+                                 "Time of the screenshot; with --replay, where playback starts")
+                      ->check(CLI::NonNegativeNumber);
+    app.add_option("--replay", o.replay, "Play a recorded run back (see docs/runs.md)");
     app.add_flag("--frame-report", o.frameReport, "Print frame-time statistics at the end");
     app.add_flag(
         "--memory-prefs", o.memoryPrefs,
@@ -85,6 +88,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         o.width = w;
         o.height = h;
     }
+    o.atGiven = atOpt->count() > 0;
     if (*secondsOpt)
         o.seconds = seconds;
     if (*framesOpt)

@@ -24,6 +24,8 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot;
     double screenshotAt = 1.0;
+    bool atGiven = false;  // --at was on the command line
+    std::string replay;    // a recorded run to play back
     bool frameReport = false;
     bool memoryPrefs = false;  // keep saved progress in memory only (tests, benchmarks)
 };

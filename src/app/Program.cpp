@@ -106,12 +106,17 @@ bool Program::init(std::string& error, bool openProgress) {
     app.packageId = settings_.getString("app.package_id");
     app.isMobile = options_.mobile;
     app.deviceId = installationId(dataDir_);
+    app.seed = options_.seed;
     app.screenWidth = options_.width;
     app.screenHeight = options_.height;
     if (!options_.autoplay.empty() && !settings_.set("debug.autoplay", options_.autoplay, error))
         return false;
     if (!makeStandIns(error))
         return false;
+    // A replay records nothing: it must leave the player's runs as they are.
+    if (options_.replay.empty())
+        runs_ = std::make_unique<runs::RunArchive>(dataDir_ / runs::RunArchive::kFolder,
+                                                   app.versionName, &engine_->log());
     wireServices();
     registerScenes(*engine_);
     if (openProgress)
@@ -209,6 +214,7 @@ void Program::wireServices() {
     s.javaBridge = bridge_.get();
     s.links = links_.get();
     s.http = http_.get();
+    s.runs = runs_.get();
 }
 
 void Program::openSavedProgress(bool inMemory) {
@@ -246,6 +252,9 @@ void Program::shutdown() {
         return;
     shutDown_ = true;
     engine_->quitNow();
+    // The run that just ended is queued; the archive writes it before it goes.
+    engine_->services().runs = nullptr;
+    runs_.reset();
     if (auto* file = dynamic_cast<FilePrefStore*>(prefs_.get()))
         file->close();
 }

@@ -25,6 +25,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/runs/RunArchive.h"
 
 namespace hr {
 
@@ -68,6 +69,7 @@ public:
     games::GamesStandIn* gamesStandIn() { return games_.get(); }
     android::StandInJavaBridge* javaBridge() { return bridge_.get(); }
     android::CheckedLinkOpener* links() { return links_.get(); }
+    runs::RunArchive* runArchive() { return runs_.get(); }
     // The last share chooser the game started, until its dialog is closed.
     const std::optional<android::StartedActivity>& pendingShare() const { return pendingShare_; }
     void clearPendingShare() { pendingShare_.reset(); }
@@ -101,6 +103,7 @@ private:
     std::unique_ptr<android::StandInJavaBridge> bridge_;
     std::unique_ptr<android::CheckedLinkOpener> links_;
     std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<runs::RunArchive> runs_;
     std::optional<android::StartedActivity> pendingShare_;
     std::function<void(double)> afterFrame_;
     std::map<std::string, Command> commands_;

@@ -7,6 +7,7 @@
 #include "app/Desktop.h"
 #include "app/Options.h"
 #include "app/Program.h"
+#include "app/Replay.h"
 #include "app/RoadPilot.h"
 #include "app/Scenario.h"
 #include "app/StateDump.h"
@@ -98,6 +99,13 @@ int main(int argc, char** argv) {
         program.engine().loadSceneNow(*options->listScene);
         std::cout << hr::listScene(program.engine());
         return 0;
+    }
+    if (!options->replay.empty()) {
+        if (!options->scenario.empty())
+            return fail("--replay plays a recording: it takes no --scenario");
+        if (options->headless)
+            return hr::runReplayHeadless(program);
+        return fail("--replay in a window is not available yet: add --headless");
     }
     if (!options->headless) {
         if (!options->scenario.empty())

@@ -3,6 +3,7 @@
 #include "game/GameKeys.h"
 #include "level/Gameover_display.h"
 #include "level/RunHelpers.h"
+#include "level/RunRecorder.h"
 #include "level/respwaner.h"
 #include "platform/ads/VideoAdNetwork.h"
 #include "platform/audio/Audio.h"
@@ -182,11 +183,14 @@ void Level_Manager::applySound(bool off) {
 // --- Handlers -----------------------------------------------------------------
 
 void Level_Manager::EdInfoPanel(bool state) {
+    if (!state)
+        RunRecorder::note(hr::runs::EventKind::InstructionsClosed);
     engine().setTimeScale(state ? kPausedTimeScale : 1.0f);
     setActive(infoPanel, state);
 }
 
 void Level_Manager::onclick_pause() {
+    RunRecorder::note(hr::runs::EventKind::Pause);
     hr::GameObject* panel = pause.get();
     if (panel && panel->activeSelf()) {
         engine().setTimeScale(1.0f);
@@ -200,18 +204,22 @@ void Level_Manager::onclick_pause() {
 }
 
 void Level_Manager::Reload_level() {
+    RunRecorder::note(hr::runs::EventKind::Restart);
     engine().setTimeScale(1.0f);
     engine().loadScene(engine().activeScene().name);
 }
 
 void Level_Manager::Home() {
+    RunRecorder::note(hr::runs::EventKind::Home);
     engine().setTimeScale(1.0f);
     engine().loadScene(SceneIndex::kMainMenu);
 }
 
 void Level_Manager::continue_button() {
     hr::ads::VideoAdNetwork* video = engine().services().videoAds;
-    if (!video || !video->isReady(kRewardedPlacement)) {
+    const bool ready = video && video->isReady(kRewardedPlacement);
+    RunRecorder::note(hr::runs::EventKind::Continue, ready ? 1 : 0);
+    if (!ready) {
         setActive(adNotAvalilbalTxtObj, true);
         return;
     }
@@ -228,6 +236,7 @@ void Level_Manager::continue_button() {
 }
 
 void Level_Manager::AdCallbackhanler(hr::ads::ShowResult result) {
+    RunRecorder::note(hr::runs::EventKind::VideoResult, static_cast<int>(result));
     switch (result) {
         case hr::ads::ShowResult::Finished:
             hr::level::writeInt(*this, PrefKeys::chances,
@@ -254,15 +263,19 @@ void Level_Manager::adCallbackByName(std::string result) {
 }
 
 void Level_Manager::SoundOn() {
+    RunRecorder::note(hr::runs::EventKind::SoundSetting, 1);
     hr::level::writeInt(*this, PrefKeys::Sound, 1);
 }
 void Level_Manager::SoundOff() {
+    RunRecorder::note(hr::runs::EventKind::SoundSetting, 0);
     hr::level::writeInt(*this, PrefKeys::Sound, 0);
 }
 void Level_Manager::MusicOn() {
+    RunRecorder::note(hr::runs::EventKind::MusicSetting, 1);
     hr::level::writeInt(*this, PrefKeys::Music, 1);
 }
 void Level_Manager::MusicOff() {
+    RunRecorder::note(hr::runs::EventKind::MusicSetting, 0);
     hr::level::writeInt(*this, PrefKeys::Music, 0);
 }
 

@@ -15,6 +15,7 @@ struct AppInfo {
     std::string deviceId;
     bool isEditor = false;   // the development-editor flag; never true in the shipped program
     bool isMobile = false;   // the phone control scheme was asked for (--mobile)
+    unsigned seed = 1;       // the random generator's seed (--seed)
     int screenWidth = 1280;  // pixels of the window (headless: --size)
     int screenHeight = 720;
 };

@@ -74,6 +74,14 @@ public:
     // The global time scale; 0 stops scaled time, physics steps and scaled waits.
     void setTimeScale(float scale);
     float timeScale() const { return time_.timeScale; }
+    // Scaled seconds gathered toward the next physics step.
+    double fixedStepRemainder() const { return fixedAccumulator_; }
+    // Puts the clock back where a recorded run found it, so the run's waits,
+    // physics steps and time sums fall on the same frames when it is replayed.
+    void restoreClock(const Time& time, double fixedStepRemainder) {
+        time_ = time;
+        fixedAccumulator_ = fixedStepRemainder;
+    }
 
     // Called once a frame, before the main-thread queue is drained, with the
     // real time since start. The callee must outlive the engine or be removed.

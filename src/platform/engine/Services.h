@@ -23,6 +23,9 @@ namespace android {
 class JavaBridge;
 class LinkOpener;
 }  // namespace android
+namespace runs {
+class RunArchive;
+}  // namespace runs
 
 struct Services {
     PrefStore* prefs = nullptr;
@@ -36,6 +39,7 @@ struct Services {
     android::JavaBridge* javaBridge = nullptr;
     android::LinkOpener* links = nullptr;
     const Settings* settings = nullptr;
+    runs::RunArchive* runs = nullptr;  // recorded runs; null: nothing is recorded
 };
 
 }  // namespace hr

@@ -32,6 +32,7 @@
 #include "level/Level_Manager.h"
 #include "level/LifesCounter.h"
 #include "level/OnDead.h"
+#include "level/RunRecorder.h"
 #include "level/Score.h"
 #include "level/respwaner.h"
 #include "platform/audio/Audio.h"
@@ -222,6 +223,10 @@ void buildAutopilot(Engine& e) {
 }  // namespace
 
 void buildLevelScene(Engine& e) {
+    // First, so that it sees the saved progress, the generator and the clock
+    // as the run finds them, before any part of the scene touches them.
+    auto* recorder = e.createObject("RunRecorder").addComponent<RunRecorder>();
+    recorder->captureStart();
     const std::string assets = assetsDir(e);
     ride::RideCourseOptions ride;
     ride.assetsDir = assets;
@@ -245,6 +250,11 @@ void buildLevelScene(Engine& e) {
     auto* manager = managerObject.addComponent<Level_Manager>();
     managerObject.addComponent<StopTimer>();
     const LevelScreen screen = levelscene::buildLevelScreen(e, *manager);
+    recorder->manager = manager->ref<Level_Manager>();
+    recorder->gameOverPanel = screen.gameOverPanel;
+    recorder->levelCompletePanel = screen.levelCompletePanel;
+    recorder->newBestGameOver = screen.newBestGameOver;
+    recorder->newBestComplete = screen.newBestComplete;
 
     CourseLinks links;
     buildSounds(e, managerObject, *manager, links);

@@ -5,6 +5,7 @@
 #include "level/BestScoreCalculation.h"
 #include "level/Gameover_display.h"
 #include "level/Level_Manager.h"
+#include "level/RunRecorder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
@@ -178,12 +179,22 @@ void buildInstructions(Engine& e, GameObject& canvas, Level_Manager& m, LevelScr
     button(e, "CloseButton", box, centred(-100, -200, 200, 56), "Ride!", m, "EdInfoPanel", false);
 }
 
+// Shown by the run recorder when the run beats the level's best run.
+Ref<GameObject> newBestLabel(Engine& e, GameObject& box, const Place& p) {
+    Text& t = label(e, "NewBestRun", box, p, RunRecorder::kNewBestText, 28.0f, Text::Align::Center,
+                    kGold);
+    t.gameObject().setActive(false);
+    return t.gameObject().ref();
+}
+
 void buildGameOver(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
     GameObject& holder = uiObject(e, "GameOver", &canvas, kFull);
     auto* display = holder.addComponent<Gameover_display>();
     s.gameOver = holder.ref();
     const Ref<GameObject> panelRef = card(e, "GameOverPanel", holder, "Game Over", 520);
     GameObject& box = cardBox(panelRef);
+    s.gameOverPanel = panelRef;
+    s.newBestGameOver = newBestLabel(e, box, centred(-250, 168, 500, 22));
     display->coins = row(e, box, "GameOverCoins", "Coins", centred(-250, 130, 500, 38), 28.0f);
     display->score = row(e, box, "GameOverScore", "Score", centred(-250, 90, 500, 38), 28.0f);
     display->DistanceTravelled =
@@ -205,6 +216,7 @@ void buildGameOver(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen&
 void buildLevelComplete(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
     s.levelCompletePanel = card(e, "LevelCompletePanel", canvas, "Level Complete", 420);
     GameObject& box = cardBox(s.levelCompletePanel);
+    s.newBestComplete = newBestLabel(e, box, centred(-250, 125, 500, 36));
     s.completeCoins = row(e, box, "LevelCompleteCoins", "Coins", centred(-250, 80, 500, 44), 30.0f);
     s.completeScore = row(e, box, "LevelCompleteScore", "Score", centred(-250, 30, 500, 44), 30.0f);
     button(e, "RestartButton", box, centred(-260, -100, 240, 56), "Restart", m, "Reload_level");

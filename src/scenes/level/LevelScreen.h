@@ -24,6 +24,8 @@ struct LevelScreen {
     Ref<GameObject> gameOver;  // carries Gameover_display; its first child is the panel
     Ref<GameObject> noVideoNotice;
     Ref<GameObject> levelCompletePanel;
+    Ref<GameObject> gameOverPanel;                     // the first child of gameOver
+    Ref<GameObject> newBestGameOver, newBestComplete;  // "New best run", hidden
     Ref<Text> completeCoins, completeScore;
     Ref<GameObject> soundOn, soundOff, musicOn, musicOff;
 };
