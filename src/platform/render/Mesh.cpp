@@ -248,4 +248,65 @@ MeshPtr makeQuad(Vec2 size) {
     return finishMesh(std::move(m), false);
 }
 
+MeshPtr makeLoft(const std::vector<LoftSection>& sections, int segments) {
+    Mesh m;
+    m.name = "loft";
+    segments = std::max(segments, 3);
+    const std::size_t rings = sections.size();
+    if (rings < 2)
+        return finishMesh(std::move(m), true);
+    float length = 0.0f, along = 0.0f;
+    for (std::size_t i = 1; i < rings; ++i)
+        length += glm::length(sections[i].centre - sections[i - 1].centre);
+    for (std::size_t i = 0; i < rings; ++i) {
+        const LoftSection& s = sections[i];
+        const Vec3 ahead = sections[std::min(i + 1, rings - 1)].centre;
+        const Vec3 behind = sections[i > 0 ? i - 1 : 0].centre;
+        Vec3 tangent = ahead - behind;
+        tangent = glm::length(tangent) > 1e-6f ? glm::normalize(tangent) : kForward;
+        // Square to the path, keeping "across" as near to x as the path lets it.
+        Vec3 side = glm::cross(kUp, tangent);
+        side = glm::length(side) > 1e-4f ? glm::normalize(side) : kRight;
+        const Vec3 up = glm::cross(tangent, side);
+        if (i > 0)
+            along += glm::length(s.centre - sections[i - 1].centre);
+        for (int k = 0; k < segments; ++k) {
+            const float u = static_cast<float>(k) / static_cast<float>(segments);
+            const float a = 2.0f * kPi * u - 0.5f * kPi;  // from the underside
+            const Vec3 p =
+                s.centre + side * (std::cos(a) * s.halfWidth) + up * (std::sin(a) * s.halfHeight);
+            addVertex(m, p, Vec3{0.0f}, {u, length > 0.0f ? along / length : 0.0f});
+        }
+    }
+    auto ring = [&](std::size_t r, int k) {
+        return r * static_cast<std::size_t>(segments) +
+               static_cast<std::size_t>((k + segments) % segments);
+    };
+    for (std::size_t r = 0; r + 1 < rings; ++r)
+        for (int k = 0; k < segments; ++k) {
+            addTriangle(m, ring(r, k), ring(r + 1, k), ring(r + 1, k + 1));
+            addTriangle(m, ring(r, k), ring(r + 1, k + 1), ring(r, k + 1));
+        }
+    for (std::size_t end : {std::size_t{0}, rings - 1}) {
+        const std::size_t centre = m.positions.size();
+        addVertex(m, sections[end].centre, Vec3{0.0f}, {0.5f, end == 0 ? 0.0f : 1.0f});
+        for (int k = 0; k < segments; ++k)
+            if (end == 0)
+                addTriangle(m, centre, ring(end, k), ring(end, k + 1));
+            else
+                addTriangle(m, centre, ring(end, k + 1), ring(end, k));
+    }
+    // Which way round the rings go depends on the path; turn the triangles so
+    // that they face out, judged on the middle of the shape.
+    const std::size_t mid = rings / 2;
+    const Vec3 a = m.positions[ring(mid, 0)],
+               b = m.positions[ring(mid + 1 < rings ? mid + 1 : mid - 1, 0)];
+    const Vec3 c = m.positions[ring(mid, 1)];
+    const Vec3 face = glm::cross(b - a, c - a) * (mid + 1 < rings ? 1.0f : -1.0f);
+    if (glm::dot(face, a - sections[mid].centre) < 0.0f)
+        for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
+            std::swap(m.indices[t + 1], m.indices[t + 2]);
+    return finishMesh(std::move(m), true);
+}
+
 }  // namespace hr

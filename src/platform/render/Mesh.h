@@ -71,4 +71,19 @@ MeshPtr makeTerrain(const Heightfield& field, float uvRepeat = 1.0f);
 // A rectangle in the x-y plane facing -z (toward a camera looking along +z).
 MeshPtr makeQuad(Vec2 size);
 
+// One cross-section of a loft: an ellipse around `centre`, `halfWidth` across
+// (toward x, as far as the path allows) and `halfHeight` up, in the plane
+// square to the path there.
+struct LoftSection {
+    Vec3 centre{0.0f};
+    float halfWidth = 0.1f;
+    float halfHeight = 0.1f;
+};
+
+// A smooth closed shape swept through the sections in order (a barrel, a
+// neck, a tapering leg), capped at both ends; at least two sections. The
+// seam of the rings runs along the underside, where a pattern's join shows
+// least; u runs around, v along the path.
+MeshPtr makeLoft(const std::vector<LoftSection>& sections, int segments = 16);
+
 }  // namespace hr

@@ -34,6 +34,83 @@ struct Looks {
     hr::MaterialPtr cloth = hr::makeMaterial({0.15f, 0.3f, 0.6f});
 };
 
+// The horse's shapes, lofted along its spine, neck and legs: a barrel with
+// withers and croup, an arched neck, a head narrowing to the muzzle, legs
+// that thin from the forearm to the fetlock above a hoof. Built once and
+// shared by every horse, since the carousel shows eight of them.
+struct HorseMeshes {
+    hr::MeshPtr torso, neck, head, ear, leg, hoof, tail, mane, forelock, saddle;
+};
+
+hr::MeshPtr loft(std::initializer_list<hr::LoftSection> sections, int segments = 16) {
+    return hr::makeLoft(std::vector<hr::LoftSection>(sections), segments);
+}
+
+HorseMeshes buildHorseMeshes() {
+    HorseMeshes m;
+    // Torso frame: centre of the old box, z forward; 1.6 long, 0.6 deep.
+    m.torso = loft({{{0, 0.06f, -0.86f}, 0.1f, 0.12f},
+                    {{0, 0.06f, -0.76f}, 0.24f, 0.25f},
+                    {{0, 0.04f, -0.5f}, 0.3f, 0.3f},
+                    {{0, -0.02f, -0.1f}, 0.31f, 0.31f},
+                    {{0, 0.02f, 0.3f}, 0.29f, 0.32f},
+                    {{0, 0.04f, 0.62f}, 0.25f, 0.3f},
+                    {{0, 0.02f, 0.8f}, 0.16f, 0.2f},
+                    {{0, 0.0f, 0.86f}, 0.06f, 0.08f}},
+                   20);
+    // Neck frame: z up the neck; deep where it meets the chest, the crest arched.
+    m.neck = loft({{{0, -0.06f, -0.42f}, 0.17f, 0.28f},
+                   {{0, 0.0f, -0.15f}, 0.14f, 0.22f},
+                   {{0, 0.03f, 0.15f}, 0.11f, 0.17f},
+                   {{0, 0.02f, 0.42f}, 0.1f, 0.14f},
+                   {{0, 0.0f, 0.5f}, 0.06f, 0.08f}});
+    // Head frame: z from the poll to the nose; the jaw deep, the muzzle rounded.
+    m.head = loft({{{0, 0.0f, -0.3f}, 0.06f, 0.08f},
+                   {{0, -0.02f, -0.24f}, 0.12f, 0.16f},
+                   {{0, 0.0f, -0.05f}, 0.11f, 0.12f},
+                   {{0, 0.0f, 0.15f}, 0.085f, 0.095f},
+                   {{0, -0.01f, 0.28f}, 0.09f, 0.095f},
+                   {{0, -0.01f, 0.34f}, 0.05f, 0.05f}});
+    m.ear = loft({{{0, 0, 0}, 0.03f, 0.02f},
+                  {{0, 0.07f, 0}, 0.028f, 0.015f},
+                  {{0, 0.12f, 0}, 0.004f, 0.004f}},
+                 8);
+    // Legs hang from the hip pivot: forearm, knee, cannon, fetlock, pastern.
+    const float l = horse::kLegLength;
+    m.leg = loft({{{0, 0.12f, 0}, 0.1f, 0.13f},
+                  {{0, -0.15f, 0}, 0.08f, 0.1f},
+                  {{0, -0.4f * l, 0}, 0.055f, 0.065f},
+                  {{0, -0.47f * l, 0}, 0.062f, 0.07f},
+                  {{0, -0.55f * l, 0}, 0.045f, 0.05f},
+                  {{0, -0.82f * l, 0}, 0.042f, 0.048f},
+                  {{0, -0.87f * l, 0}, 0.052f, 0.055f},
+                  {{0, -0.91f * l, 0}, 0.048f, 0.05f}},
+                 12);
+    m.hoof = loft({{{0, -0.9f * l, 0.005f}, 0.052f, 0.055f}, {{0, -l, 0.02f}, 0.065f, 0.075f}}, 12);
+    m.tail = loft({{{0, 0.02f, 0}, 0.05f, 0.05f},
+                   {{0, -0.25f, -0.04f}, 0.07f, 0.06f},
+                   {{0, -0.55f, -0.06f}, 0.09f, 0.06f},
+                   {{0, -0.72f, -0.06f}, 0.03f, 0.03f}},
+                  10);
+    m.mane = loft({{{0, 0.0f, -0.42f}, 0.03f, 0.06f},
+                   {{0, 0.03f, -0.1f}, 0.04f, 0.09f},
+                   {{0, 0.02f, 0.2f}, 0.035f, 0.08f},
+                   {{0, 0.0f, 0.42f}, 0.02f, 0.04f}},
+                  8);
+    m.forelock = loft({{{0, 0.0f, -0.08f}, 0.05f, 0.03f}, {{0, -0.02f, 0.1f}, 0.03f, 0.02f}}, 8);
+    m.saddle = loft({{{0, 0.03f, -0.27f}, 0.2f, 0.05f},
+                     {{0, 0.0f, -0.15f}, 0.33f, 0.05f},
+                     {{0, -0.01f, 0.1f}, 0.33f, 0.05f},
+                     {{0, 0.03f, 0.25f}, 0.18f, 0.06f}},
+                    16);
+    return m;
+}
+
+const HorseMeshes& horseMeshes() {
+    static const HorseMeshes meshes = buildHorseMeshes();
+    return meshes;
+}
+
 hr::GameObject& part(hr::Engine& e, const char* name, hr::GameObject& parent, Vec3 at) {
     hr::GameObject& o = e.createObject(name, &parent);
     o.setLocalPosition(at);
@@ -48,9 +125,8 @@ void look(hr::GameObject& o, hr::MeshPtr mesh, hr::MaterialPtr material) {
 
 // A part whose look hangs below its pivot (legs, the tail): the pivot turns,
 // the piece follows.
-void hangingPiece(hr::Engine& e, hr::GameObject& pivot, Vec3 size, hr::MaterialPtr m) {
-    hr::GameObject& piece = part(e, "Mesh", pivot, {0.0f, -size.y * 0.5f, 0.0f});
-    look(piece, hr::makeBox(size), std::move(m));
+void hangingPiece(hr::Engine& e, hr::GameObject& pivot, hr::MeshPtr mesh, hr::MaterialPtr m) {
+    look(part(e, "Mesh", pivot, Vec3{0.0f}), std::move(mesh), std::move(m));
 }
 
 void buildLegs(hr::Engine& e, hr::GameObject& body, const Looks& l) {
@@ -65,7 +141,8 @@ void buildLegs(hr::Engine& e, hr::GameObject& body, const Looks& l) {
                         {"LegBackRight", kLegSpreadX, -kLegSpreadZ}};
     for (const Leg& leg : legs) {
         hr::GameObject& pivot = part(e, leg.name, body, {leg.x, kHipHeight, leg.z});
-        hangingPiece(e, pivot, {0.14f, kLegLength, 0.14f}, l.coat);
+        hangingPiece(e, pivot, horseMeshes().leg, l.coat);
+        look(part(e, "Hoof", pivot, Vec3{0.0f}), horseMeshes().hoof, l.hoof);
     }
 }
 
@@ -73,14 +150,21 @@ void buildHead(hr::Engine& e, hr::GameObject& body, const Looks& l) {
     using namespace horse;
     hr::GameObject& neck = part(e, "HorseNeck", body, {0.0f, kTorsoHeight + 0.2f, 0.75f});
     neck.setLocalEulerAngles({-35.0f, 0.0f, 0.0f});
-    look(neck, hr::makeBox({0.3f, 0.35f, 0.8f}), l.coat);
+    const HorseMeshes& m = horseMeshes();
+    look(neck, m.neck, l.coat);
     hr::GameObject& head = part(e, "HorseHead", neck, {0.0f, 0.1f, 0.5f});
     head.setLocalEulerAngles({60.0f, 0.0f, 0.0f});
-    look(head, hr::makeBox({0.26f, 0.26f, 0.6f}), l.coat);
+    look(head, m.head, l.coat);
+    for (float side : {-1.0f, 1.0f}) {
+        hr::GameObject& ear =
+            part(e, side < 0 ? "EarLeft" : "EarRight", head, {side * 0.06f, 0.12f, -0.2f});
+        ear.setLocalEulerAngles({-20.0f, 0.0f, side * -15.0f});
+        look(ear, m.ear, l.coat);
+    }
     hr::GameObject& mane = part(e, "HorseHairs01", neck, {0.0f, 0.2f, -0.05f});
-    look(mane, hr::makeBox({0.08f, 0.12f, 0.8f}), l.hair);
+    look(mane, m.mane, l.hair);
     hr::GameObject& forelock = part(e, "HorseHairs02", head, {0.0f, 0.15f, -0.2f});
-    look(forelock, hr::makeBox({0.1f, 0.06f, 0.16f}), l.hair);
+    look(forelock, m.forelock, l.hair);
 }
 
 void buildWings(hr::Engine& e, hr::GameObject& body, const Looks& l) {
@@ -133,7 +217,7 @@ hr::GameObject& buildBody(hr::Engine& e, hr::GameObject& root, const RideAnimati
     const Looks looks;
     hr::GameObject& body = part(e, "Body", root, Vec3{0.0f});
     hr::GameObject& torso = part(e, "HorseBody", body, {0.0f, kTorsoHeight, 0.0f});
-    look(torso, hr::makeBox(kTorsoSize), looks.coat);
+    look(torso, horseMeshes().torso, looks.coat);
     // The torso is what a crash trigger must meet, and what the leap lifts over it.
     auto* hitBox = torso.addComponent<hr::BoxCollider>();
     hitBox->size = kTorsoSize;
@@ -142,9 +226,9 @@ hr::GameObject& buildBody(hr::Engine& e, hr::GameObject& root, const RideAnimati
 
     buildHead(e, body, looks);
     hr::GameObject& tail = part(e, "HorseTail", body, {0.0f, kTorsoHeight + 0.15f, -0.82f});
-    hangingPiece(e, tail, {0.1f, 0.7f, 0.1f}, looks.hair);
+    hangingPiece(e, tail, horseMeshes().tail, looks.hair);
     hr::GameObject& seat = part(e, "HorseSeat", body, {0.0f, kSaddleHeight, -0.05f});
-    look(seat, hr::makeBox({0.64f, 0.08f, 0.5f}), looks.saddle);
+    look(seat, horseMeshes().saddle, looks.saddle);
     riderAnimator = &buildRider(e, seat, a, looks);
     buildLegs(e, body, looks);
     buildWings(e, body, looks);

@@ -96,6 +96,24 @@ TEST(MeshBuilders, TerrainFollowsItsHeightsAndRejectsBadFields) {
     EXPECT_EQ(makeTerrain(tooSmall)->triangleCount(), 0u);
 }
 
+// Convex lofts centred on the origin, whichever way their path runs: every
+// face, caps included, turns away from the middle.
+TEST(MeshBuilders, LoftsWindOutwardWhicheverWayTheirPathRuns) {
+    const Vec3 paths[] = {{0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-0.6f, 0.3f, 0.7f}};
+    for (const Vec3& direction : paths) {
+        std::vector<LoftSection> sections;
+        for (float t : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f})
+            sections.push_back({direction * t, 0.4f + 0.2f * (1.0f - t * t), 0.3f});
+        auto loft = makeLoft(sections, 12);
+        SCOPED_TRACE(::testing::PrintToString(direction.x) + " " +
+                     ::testing::PrintToString(direction.y) + " " +
+                     ::testing::PrintToString(direction.z));
+        expectWellFormed(*loft, [](Vec3 p) { return p; });
+        EXPECT_EQ(loft->positions.size(), 5u * 12u + 2u);
+    }
+    EXPECT_EQ(makeLoft({{Vec3{0.0f}, 1, 1}})->triangleCount(), 0u);
+}
+
 TEST(MeshBuilders, FinishMeshDropsTrianglesPastTheVertices) {
     Mesh m;
     m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
