@@ -129,6 +129,30 @@ TEST(RideCourseSetUp, IsWiredCompletelyAndThePlayersHorseIsTheOneTheLevelFinds) 
               "3");
 }
 
+TEST(RideCourseSetUp, BuildsOnlyWhatItIsAskedForAndHandsBackThePlayersParts) {
+    RideWorld world;
+    RideCourseOptions options;
+    options.assetsDir = HR_SOURCE_DIR "/assets";
+    options.computerRiders = false;
+    options.standInPausePanel = false;
+    RideCourse course;
+    hr::Ref<hr::GameObject> ownPanel;
+    world.build([&](hr::Engine& e) {
+        course = buildRideCourse(e, options);
+        ownPanel = e.createObject("OwnPausePanel").ref();
+        course.controller->pausePanel = ownPanel;
+    });
+    for (const char* absent : {"Waypoints", "AIHorse1", "AIHorse2", "RideHud/PausePanel"})
+        EXPECT_EQ(world.engine.findAny(absent), nullptr) << absent;
+    EXPECT_EQ(course.horse.get(), world.engine.findAny("PlayerHorse"));
+    EXPECT_EQ(course.controller.get(), course.horse->getComponent<CustomHorseController>());
+    EXPECT_EQ(course.camera.get(), world.engine.findAny("Main Camera"));
+    EXPECT_FALSE(course.hud.pausePanel);
+    world.run(4.0f);
+    EXPECT_TRUE(course.controller->raceStarted);
+    EXPECT_EQ(world.errorLines(), 0);
+}
+
 TEST(RideCourseSetUp, ADesktopRunDrivesByKeyboard) {
     RideWorld world;
     RideCourseOptions options;

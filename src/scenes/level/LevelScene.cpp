@@ -166,7 +166,8 @@ void dressHorse(GameObject& horse, Level_Manager& m) {
             match->parts.push_back(r->ref<MeshRenderer>());
 }
 
-void wireManager(Engine& e, Level_Manager& m, const LevelScreen& screen, GameObject& horse) {
+void wireManager(Engine& e, Level_Manager& m, const LevelScreen& screen, GameObject& horse,
+                 CustomHorseController& controller) {
     m.pause = screen.pausePanel;
     m.infoPanel = screen.instructionsPanel;
     m.adNotAvalilbalTxtObj = screen.noVideoNotice;
@@ -176,8 +177,7 @@ void wireManager(Engine& e, Level_Manager& m, const LevelScreen& screen, GameObj
     m.MusicOffButton = screen.musicOff;
     m.Characters = levelscene::buildRiders(e, horse);
     dressHorse(horse, m);
-    if (auto* controller = horse.getComponent<CustomHorseController>())
-        controller->pausePanel = screen.pausePanel;
+    controller.pausePanel = screen.pausePanel;
 }
 
 void buildSounds(Engine& e, GameObject& managerObject, Level_Manager& m, CourseLinks& links) {
@@ -231,19 +231,14 @@ void buildLevelScene(Engine& e) {
     ride::RideCourseOptions ride;
     ride.assetsDir = assets;
     ride.layoutFile = kStartLayout;
-    ride::buildRideCourse(e, ride);
-    GameObject* horse = e.findAny("PlayerHorse");
-    // The level brings its own pause panel and no computer riders: the
-    // ride's stand-in panel and its empty waypoint group go before they wake.
-    for (const char* unused : {"RideHud/PausePanel", "Waypoints"})
-        if (GameObject* o = e.findAny(unused)) {
-            o->setActive(false);
-            e.destroy(*o);
-        }
+    // The level brings its own pause panel (wired below) and no computer riders.
+    ride.computerRiders = false;
+    ride.standInPausePanel = false;
+    const ride::RideCourse course = ride::buildRideCourse(e, ride);
+    GameObject& horse = *course.horse;
 
     GameObject& start = e.createObject("StartPoint");
-    if (horse)
-        start.setPosition(horse->position());
+    start.setPosition(horse.position());
 
     GameObject& managerObject = e.createObject("LevelManager");
     auto* chooser = managerObject.addComponent<LevelManager>();
@@ -261,11 +256,9 @@ void buildLevelScene(Engine& e) {
     links.levelCompletePanel = screen.levelCompletePanel;
     links.levelCompleteCoins = screen.completeCoins;
     links.levelCompleteScore = screen.completeScore;
-    if (horse) {
-        equipHorse(e, *horse, start.ref(), screen);
-        links.coinTarget = horse->findChild("CoinBag")->ref();
-        wireManager(e, *manager, screen, *horse);
-    }
+    equipHorse(e, horse, start.ref(), screen);
+    links.coinTarget = horse.findChild("CoinBag")->ref();
+    wireManager(e, *manager, screen, horse, *course.controller);
     GameObject* environments[2] = {};
     for (int i = 0; i < 2; ++i) {
         const std::string path = assets + "/" + kLayouts[i];

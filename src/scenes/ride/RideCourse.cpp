@@ -166,8 +166,8 @@ hr::GameObject& buildCamera(hr::Engine& e) {
     return camera;
 }
 
-void buildPlayer(hr::Engine& e, const CourseLayout& l, const RideAnimations& a, const RideHud& hud,
-                 hr::GameObject& camera) {
+hr::GameObject& buildPlayer(hr::Engine& e, const CourseLayout& l, const RideAnimations& a,
+                            const RideHud& hud, hr::GameObject& camera) {
     auto prefab = [&](hr::Engine& engine) -> hr::GameObject& {
         hr::GameObject& horse = buildHorse(engine, a, HorseOptions{});
         wireHorseToHud(*horse.getComponent<CustomHorseController>(), hud);
@@ -178,11 +178,12 @@ void buildPlayer(hr::Engine& e, const CourseLayout& l, const RideAnimations& a, 
     auto* follow = camera.addComponent<FollowCamera>();
     follow->target = horse.ref();
     follow->follow();
+    return horse;
 }
 
 }  // namespace
 
-void buildRideCourse(hr::Engine& e, const RideCourseOptions& o) {
+RideCourse buildRideCourse(hr::Engine& e, const RideCourseOptions& o) {
     const std::string path = o.assetsDir + "/" + o.layoutFile;
     CourseParseResult parsed = loadCourseLayout(path);
     for (const std::string& error : parsed.errors)
@@ -192,14 +193,20 @@ void buildRideCourse(hr::Engine& e, const RideCourseOptions& o) {
     buildLight(e);
     buildTerrain(e, layout);
     buildHurdles(e, layout, o);
-    WaypointsGroup& group = buildWaypoints(e, layout);
-    const RideHud hud = buildRideHud(e);
+    WaypointsGroup* group = o.computerRiders ? &buildWaypoints(e, layout) : nullptr;
+    RideCourse course;
+    course.hud = buildRideHud(e, o.standInPausePanel);
     const RideAnimations animations = buildRideAnimations();
     // The computer riders first: every controller claims HorseController
     // when it starts, in creation order, and the player's must be the last.
-    buildComputerRiders(e, layout, animations, hud, group);
+    if (group)
+        buildComputerRiders(e, layout, animations, course.hud, *group);
     hr::GameObject& camera = buildCamera(e);
-    buildPlayer(e, layout, animations, hud, camera);
+    hr::GameObject& horse = buildPlayer(e, layout, animations, course.hud, camera);
+    course.horse = horse.ref();
+    course.controller = horse.getComponent<CustomHorseController>()->ref<CustomHorseController>();
+    course.camera = camera.ref();
+    return course;
 }
 
 }  // namespace ride

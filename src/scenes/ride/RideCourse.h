@@ -11,20 +11,27 @@
 //   "Terrain"           the ground, on the layer "Terrain"
 //   "Hurdle01" …        each a crash trigger tagged "hurdle" or "Hurdle"
 //   "Waypoints"         the WaypointsGroup, markers "Waypoint01" … below it
+//                       (only with computer riders)
 //   "RideHud"           the screen: "StaminaText", "StaminaBar", "StartTimerPanel"
 //                       / "StartTimerLabel", "TutorialJumpImg", "TiltButtons",
 //                       "Buttons_Btn" (held controls "Throttle", "Brake",
 //                       "TurnLeft", "TurnRight"), and a stand-in "PausePanel"
+//                       unless the caller brings its own
 //   "Main Camera"       tag "MainCamera", with the swipe area "Quad" below it
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "platform/engine/Ref.h"
+#include "scenes/ride/RideHud.h"
+
 namespace hr {
 class Engine;
 class GameObject;
 }  // namespace hr
+
+class CustomHorseController;
 
 namespace ride {
 
@@ -35,8 +42,22 @@ struct RideCourseOptions {
     // Called for each hurdle as it is built, before anything wakes: the level
     // adds its crash handling to the hurdle's trigger here.
     std::function<void(hr::GameObject& hurdle)> dressHurdle;
+    // The layout's computer riders and the waypoint loop they follow.
+    bool computerRiders = true;
+    // A caller with its own pause panel points the horses at it (the
+    // controller's pausePanel) before the scene wakes; without one the horse
+    // would keep its own sound on while the game is paused.
+    bool standInPausePanel = true;
 };
 
-void buildRideCourse(hr::Engine& engine, const RideCourseOptions& options);
+// What the caller wires further; all of it lives in the scene being built.
+struct RideCourse {
+    hr::Ref<hr::GameObject> horse;  // the player's
+    hr::Ref<CustomHorseController> controller;
+    RideHud hud;  // its pausePanel is empty without the stand-in
+    hr::Ref<hr::GameObject> camera;
+};
+
+RideCourse buildRideCourse(hr::Engine& engine, const RideCourseOptions& options);
 
 }  // namespace ride

@@ -122,7 +122,7 @@ void wireTurn(const hr::Ref<hr::GameObject>& group, const char* name, float valu
 
 }  // namespace
 
-RideHud buildRideHud(hr::Engine& e) {
+RideHud buildRideHud(hr::Engine& e, bool standInPausePanel) {
     RideHud hud;
     hr::GameObject& canvas = uiObject(e, "RideHud", nullptr, kFull);
     canvas.addComponent<hr::Canvas>()->sortingOrder = 1;
@@ -163,6 +163,8 @@ RideHud buildRideHud(hr::Engine& e) {
 
     // The level run brings its own pause panel; this one keeps the horse's
     // reference satisfied when the course is ridden on its own.
+    if (!standInPausePanel)
+        return hud;
     hr::GameObject& pause = uiObject(e, "PausePanel", &canvas, kFull);
     panel(pause, {0, 0, 0, 0.6f});
     pause.setActive(false);

@@ -1,8 +1,8 @@
 // The ride screen the horse controller and the player's driver write to: the
 // stamina text and bar, the countdown panel, the jump hint, the two groups of
 // held controls (tilt scheme: throttle and brake; button scheme: throttle,
-// brake and the two turn controls) and a stand-in pause panel that the level
-// run replaces with its own.
+// brake and the two turn controls) and, for a course ridden on its own, a
+// stand-in pause panel.
 #pragma once
 
 #include "platform/engine/Ref.h"
@@ -31,8 +31,9 @@ struct RideHud {
     hr::Ref<hr::GameObject> buttonsBtn;   // the button scheme's controls
 };
 
-// Builds the screen under a new root object "RideHud".
-RideHud buildRideHud(hr::Engine& engine);
+// Builds the screen under a new root object "RideHud"; the stand-in pause
+// panel only when asked for.
+RideHud buildRideHud(hr::Engine& engine, bool standInPausePanel);
 
 // Points the horse at the screen and the controls at the player's driver.
 void wireHorseToHud(CustomHorseController& horse, const RideHud& hud);
