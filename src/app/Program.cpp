@@ -150,11 +150,6 @@ bool Program::makeStandIns(std::string& error) {
                 result + "'";
         return false;
     }
-    if (ac.loadLatencySeconds < 0 || ac.displaySeconds < 0) {
-        error =
-            "settings 'standin.ads.latency' and 'standin.ads.display_seconds' must not be negative";
-        return false;
-    }
     Engine& e = *engine_;
     ads_ = std::make_unique<ads::AdStandIn>(e.mainThread(), ac, [&e] { return e.app().hasFocus; });
 

@@ -2,7 +2,11 @@
 
 #include <toml++/toml.h>
 
+#include <fstream>
+#include <optional>
 #include <vector>
+
+#include "platform/engine/TextLines.h"
 
 namespace hr {
 
@@ -62,15 +66,17 @@ void defineDefaultSettings(Settings& s) {
     s.define("standin.ads.banner_fill", true, "Banner loads succeed");
     s.define("standin.ads.interstitial_fill", true, "Interstitial loads succeed");
     s.define("standin.ads.rewarded_fill", true, "Rewarded-video loads succeed");
-    s.define("standin.ads.latency", 0.5, "Real seconds a load takes");
-    s.define("standin.ads.display_seconds", 2.0, "Real seconds a full-screen ad runs (headless)");
+    s.define("standin.ads.latency", 0.5, "Real seconds a load takes", {0.0, 60.0});
+    s.define("standin.ads.display_seconds", 2.0, "Real seconds a full-screen ad runs (headless)",
+             {0.0, 600.0});
     s.define("standin.ads.focus_required", false, "An ad's countdown runs only with input focus");
     s.define("standin.ads.video_ready", true, "The second network's placements are ready");
     s.define("standin.ads.video_result", std::string("Finished"), "Finished, Skipped or Failed",
              {"Finished", "Skipped", "Failed"});
     s.define("standin.games.signin", std::string("ok"), "Sign-in outcome: ok, fail or cancel",
              {"ok", "fail", "cancel"});
-    s.define("standin.games.latency", 0.5, "Real seconds a sign-in or score report takes");
+    s.define("standin.games.latency", 0.5, "Real seconds a sign-in or score report takes",
+             {0.0, 60.0});
 }
 
 namespace {
@@ -81,14 +87,121 @@ struct Pending {
     int line;
 };
 
-bool collect(const toml::table& table, const std::string& prefix, std::vector<Pending>& out,
-             std::string& error, const std::string& path) {
+// What toml++ 3.3 must not be shown, found without parsing: a key of very
+// many dotted parts (its parser recurses once per part and runs out of
+// stack), and a character other than ASCII outside quotes and comments (its
+// whitespace test reaches an "unreachable" branch for most of them). TOML
+// allows neither, so this refuses no valid settings file.
+class TomlPrecheck {
+public:
+    explicit TomlPrecheck(std::string_view text) : text_(text) {}
+
+    std::optional<TextFault> run() {
+        while (i_ < text_.size() && !fault_) step();
+        return fault_;
+    }
+
+private:
+    void step() {
+        const char c = text_[i_];
+        if (c == '#') {
+            skipComment();
+        } else if (c == '"' || c == '\'') {
+            skipString(c);
+            part();
+        } else if (bareKeyChar(c)) {
+            while (i_ < text_.size() && bareKeyChar(text_[i_])) ++i_;
+            part();
+        } else if (c == '.') {
+            dot_ = true;
+            ++i_;
+        } else if (c == ' ' || c == '\t') {
+            ++i_;
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            fail("a character other than ASCII outside quotes and comments");
+        } else {
+            if (c == '\n')
+                ++line_;
+            parts_ = 0;
+            dot_ = false;
+            ++i_;
+        }
+    }
+
+    static bool bareKeyChar(char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-';
+    }
+
+    // Numbers and dates have at most two dotted parts; only keys have more.
+    void part() {
+        parts_ = dot_ ? parts_ + 1 : 1;
+        dot_ = false;
+        if (parts_ > kMaxSettingKeyParts && !fault_)
+            fail("key deeper than " + std::to_string(kMaxSettingKeyParts) + " parts");
+    }
+
+    void skipComment() {
+        while (i_ < text_.size() && text_[i_] != '\n') ++i_;
+    }
+
+    // Past a string that starts at i_, one line or three quotes long. An
+    // unterminated one ends at its line's end; the parser then says so.
+    void skipString(char quote) {
+        const bool multiline = text_.substr(i_, 3) == std::string(3, quote);
+        i_ += multiline ? 3 : 1;
+        while (i_ < text_.size()) {
+            const char c = text_[i_];
+            if (c == '\\' && quote == '"' && i_ + 1 < text_.size()) {
+                if (text_[i_ + 1] == '\n')
+                    ++line_;
+                i_ += 2;
+            } else if (c == '\n') {
+                if (!multiline)
+                    return;
+                ++line_;
+                ++i_;
+            } else if (c == quote && (!multiline || text_.substr(i_, 3) == std::string(3, quote))) {
+                i_ += multiline ? 3 : 1;
+                // """a""""" holds a"": up to two quotes more belong to the string.
+                for (int k = 0; multiline && k < 2 && i_ < text_.size() && text_[i_] == quote; ++k)
+                    ++i_;
+                return;
+            } else {
+                ++i_;
+            }
+        }
+    }
+
+    void fail(std::string reason) { fault_ = TextFault{line_, std::move(reason)}; }
+
+    std::string_view text_;
+    std::size_t i_ = 0;
+    int line_ = 1;
+    int parts_ = 0;     // dotted parts in the current run
+    bool dot_ = false;  // a dot since the last part
+    std::optional<TextFault> fault_;
+};
+
+std::string lineError(const std::string& name, int line, const std::string& reason) {
+    return name + ":" + std::to_string(line) + ": " + reason;
+}
+
+bool collect(const toml::table& table, const std::string& prefix, int depth,
+             std::vector<Pending>& out, std::string& error, const std::string& name) {
     for (const auto& [k, node] : table) {
         std::string key =
             prefix.empty() ? std::string(k.str()) : prefix + "." + std::string(k.str());
         int line = static_cast<int>(node.source().begin.line);
         if (const auto* sub = node.as_table()) {
-            if (!collect(*sub, key, out, error, path))
+            // Tables nest through headers, dotted keys and inline tables alike.
+            if (depth + 1 >= kMaxSettingKeyParts) {
+                error =
+                    lineError(name, line,
+                              "key deeper than " + std::to_string(kMaxSettingKeyParts) + " parts");
+                return false;
+            }
+            if (!collect(*sub, key, depth + 1, out, error, name))
                 return false;
         } else if (const auto* b = node.as_boolean()) {
             out.push_back({key, b->get(), line});
@@ -99,8 +212,9 @@ bool collect(const toml::table& table, const std::string& prefix, std::vector<Pe
         } else if (const auto* str = node.as_string()) {
             out.push_back({key, str->get(), line});
         } else {
-            error = path + ":" + std::to_string(line) + ": setting '" + key +
-                    "' must be a boolean, a number or a string";
+            error = lineError(
+                name, line,
+                "setting '" + escapeText(key, 80) + "' must be a boolean, a number or a string");
             return false;
         }
     }
@@ -110,23 +224,53 @@ bool collect(const toml::table& table, const std::string& prefix, std::vector<Pe
 }  // namespace
 
 bool loadSettingsFile(const std::string& path, Settings& settings, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    // One byte over the cap is enough to know; a device file never ends.
+    std::string text(kMaxSettingsFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxSettingsFileBytes) {
+        error = path + ": larger than " + std::to_string(kMaxSettingsFileBytes >> 20) +
+                " MiB; a settings file is a few lines";
+        return false;
+    }
+    return loadSettingsText(text, path, settings, error);
+}
+
+bool loadSettingsText(std::string_view text, const std::string& name, Settings& settings,
+                      std::string& error) {
+    std::optional<TextFault> fault = findTextFault(text);
+    if (!fault)
+        fault = TomlPrecheck(text).run();
+    if (fault) {
+        error = lineError(name, fault->line, fault->reason);
+        return false;
+    }
     toml::table table;
     try {
-        table = toml::parse_file(path);
+        table = toml::parse(text, std::string_view(name));
     } catch (const toml::parse_error& e) {
-        error = path + ":" + std::to_string(e.source().begin.line) + ": " +
-                std::string(e.description());
+        error =
+            lineError(name, static_cast<int>(e.source().begin.line), escapeText(e.description()));
         return false;
     }
     std::vector<Pending> values;
-    if (!collect(table, "", values, error, path))
+    if (!collect(table, "", 0, values, error, name))
         return false;
     // Check everything before applying anything, so a bad file changes nothing.
     Settings trial = settings;
     for (const Pending& p : values) {
         std::string why;
         if (!trial.set(p.key, p.value, why)) {
-            error = path + ":" + std::to_string(p.line) + ": " + why;
+            error = lineError(name, p.line, why);
             return false;
         }
     }

@@ -17,17 +17,28 @@ namespace hr {
 class Settings {
 public:
     using Value = std::variant<bool, double, std::string>;
+    // The numbers a number setting accepts, both ends included. Every number
+    // setting has one: a setting is a duration, a count or a rate, and NaN,
+    // infinity or a value a later cast cannot hold would break its user.
+    struct Range {
+        double min = -1e9;
+        double max = 1e9;
+    };
     struct Entry {
         Value value;
         Value defaultValue;
         std::string help;
         std::vector<std::string> choices;  // a string setting's allowed values; empty: any
+        Range range;                       // a number setting's allowed values
     };
 
     void define(std::string key, Value defaultValue, std::string help,
                 std::vector<std::string> choices = {});
+    void define(std::string key, double defaultValue, std::string help, Range range);
     bool defined(std::string_view key) const;
-    // False (with a reason) for an unknown key or a value of the wrong type.
+    // False (with a reason) for an unknown key, a value of the wrong type, a
+    // string outside its choices or a number outside its range. Keys and
+    // texts are escaped in the reason: they come from files.
     bool set(std::string_view key, const Value& value, std::string& error);
 
     // Reading an undefined key, or one of another type, gives "" / 0 / false.

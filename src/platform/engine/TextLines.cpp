@@ -88,7 +88,10 @@ std::optional<TextFault> findTextFault(std::string_view text) {
     return std::nullopt;
 }
 
-std::string escapeText(std::string_view text) {
+std::string escapeText(std::string_view text, std::size_t maxBytes) {
+    const bool cut = text.size() > maxBytes;
+    if (cut)
+        text = text.substr(0, maxBytes);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -109,6 +112,8 @@ std::string escapeText(std::string_view text) {
         }
         ++i;
     }
+    if (cut)
+        out += "...";
     return out;
 }
 

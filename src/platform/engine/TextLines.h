@@ -35,7 +35,7 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t i);
 
 // `text` with printable characters kept and everything else escaped: "\n",
 // "\r", "\t", and "\xNN" for other controls, C1 controls and bytes that are
-// not UTF-8.
-std::string escapeText(std::string_view text);
+// not UTF-8. Text longer than `maxBytes` is cut there and ends in "...".
+std::string escapeText(std::string_view text, std::size_t maxBytes = std::string_view::npos);
 
 }  // namespace hr

@@ -70,6 +70,8 @@ TEST(TextLines, EscapedTextCarriesNoControlByte) {
         {"\x7f", "\\x7F"},
     };
     for (const Case& c : cases) EXPECT_EQ(escapeText(c.text), c.shown);
+    EXPECT_EQ(escapeText("0123456789", 4), "0123...");
+    EXPECT_EQ(escapeText("0123", 4), "0123");
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// horse-ride given hostile settings files and command lines: each is refused
+// with one line that names the file and line (or the option) and the reason,
+// carries no raw control byte, and leaves the program without a crash.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RunProgram.h"
+
+namespace hr {
+namespace {
+
+using namespace std::string_literals;
+using test::RunResult;
+using test::TempDir;
+using test::writeText;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+using ::testing::StartsWith;
+
+bool hasControlByte(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\n') || u == 0x7f;
+    });
+}
+
+class HostileInput : public ::testing::Test {
+protected:
+    RunResult run(std::vector<std::string> args) {
+        std::vector<std::string> all{"--headless", "--memory-prefs", "--data-dir", dataDir()};
+        all.insert(all.end(), args.begin(), args.end());
+        return test::runProgram(all, dir.path());
+    }
+    RunResult runWithSettings(const std::string& text) {
+        writeText(settingsFile(), text);
+        return run({"--frames", "1", "--settings", settingsFile()});
+    }
+    std::string dataDir() const { return (dir / "data").string(); }
+    std::string settingsFile() const { return (dir / "settings.toml").string(); }
+
+    // The one message of a refused run.
+    static void expectRefused(const RunResult& r, const std::string& says) {
+        EXPECT_GT(r.exitCode, 0);
+        ASSERT_THAT(r.errLines(), SizeIs(1)) << r.err;
+        EXPECT_THAT(r.err, StartsWith("horse-ride: "));
+        EXPECT_THAT(r.err, HasSubstr(says));
+        EXPECT_FALSE(hasControlByte(r.err)) << r.err;
+    }
+
+    TempDir dir;
+};
+
+std::string dottedKey(int parts) {
+    std::string key = "a";
+    for (int i = 1; i < parts; ++i) key += ".a";
+    return key;
+}
+
+TEST_F(HostileInput, HostileSettingsFilesAreRefusedWithFileLineAndReason) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;
+        std::string says;
+    };
+    const Case cases[] = {
+        // 40 KB of one key overflowed the stack of the key collection, 60,000
+        // parts the parser's own.
+        {"deeply dotted key", dottedKey(20000) + " = 1\n", 1, "key deeper than 8 parts"},
+        {"deeper still", "[app]\n" + dottedKey(60000) + " = 1\n", 2, "key deeper than 8 parts"},
+        {"deep through a header", "[a.b.c.d.e.f.g]\nh.i = 1\n", 2, "key deeper than 8 parts"},
+        {"deep through inline tables", "a = {b = {c = {d = {e = {f = {g = {h = {i = 1}}}}}}}}\n", 1,
+         "key deeper than 8 parts"},
+        // toml++ 3.3 reached an "unreachable" branch on these three bytes.
+        {"letter outside quotes", "[\xc9\x80", 1, "a character other than ASCII outside quotes"},
+        {"letter after a value", "[app]\ntitle = \"Ride\" \xc3\xa9\n", 2,
+         "a character other than ASCII outside quotes"},
+        {"not UTF-8", "[app]\n\ntitle = \"\xff\"\n", 3, "not UTF-8 (byte 0xFF)"},
+        {"NUL byte", "[app]\ntitle = \"a\0b\"\n"s, 2, "control character 0x00"},
+        {"escape byte", "[app]\n# \x1b[2J\n", 2, "control character 0x1B"},
+        {"control byte through an escape", "\"\\u001b[2J\" = 1\n", 1, "unknown setting '\\x1B[2J'"},
+        {"NaN latency", "[standin.ads]\nlatency = nan\n", 2,
+         "setting 'standin.ads.latency' must be a number from 0 to 60, not nan"},
+        {"endless ad", "[standin.ads]\ndisplay_seconds = inf\n", 2,
+         "setting 'standin.ads.display_seconds' must be a number from 0 to 600, not inf"},
+        {"negative games latency", "[standin.games]\nlatency = -1\n", 2,
+         "setting 'standin.games.latency' must be a number from 0 to 60, not -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefused(runWithSettings(c.text),
+                      settingsFile() + ":" + std::to_string(c.line) + ": " + c.says);
+    }
+}
+
+TEST_F(HostileInput, SettingsFileOverTheSizeCapIsRefusedUnread) {
+    expectRefused(runWithSettings(std::string((1 << 20) + 1, '#')),
+                  settingsFile() + ": larger than 1 MiB");
+    // A device never ends; it is not read to its end.
+    RunResult r = run({"--frames", "1", "--settings", "/dev/zero"});
+    expectRefused(r, "/dev/zero: larger than 1 MiB");
+    // Just under the cap is a file like any other.
+    std::string big = "[app]\ntitle = \"Ride\"\n";
+    big += std::string((1 << 20) - big.size() - 1, '#') + "\n";
+    RunResult ok = runWithSettings(big);
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+}
+
+TEST_F(HostileInput, LettersInQuotesAndCommentsAndRangeEndsAreAccepted) {
+    RunResult r = runWithSettings(
+        "# caf\xc3\xa9 \xe2\x82\xac\r\n"
+        "[app]\r\n"
+        "title = \"Caf\xc3\xa9 \\\"\xc9\x80\\\"\"  # \xc9\x80\r\n"
+        "feedback_email = 'ride\xc3\xa9@example.com'\n"
+        "store_link = \"\"\"\nhttps://example.com/\xc3\xa9\"\"\"\n"
+        "privacy_link = '''\xc3\xa9'''\n"
+        "[standin]\n"
+        "ads.latency = 0\n"
+        "ads.display_seconds = 600\n"
+        "games.latency = 60.0\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.errLines(), IsEmpty()) << r.err;
+}
+
+}  // namespace
+}  // namespace hr
