@@ -2,6 +2,9 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -87,17 +90,22 @@ struct Pending {
     int line;
 };
 
-// What toml++ 3.3 must not be shown, found without parsing: a key of very
-// many dotted parts (its parser recurses once per part and runs out of
-// stack), and a character other than ASCII outside quotes and comments (its
-// whitespace test reaches an "unreachable" branch for most of them). TOML
-// allows neither, so this refuses no valid settings file.
-class TomlPrecheck {
+// What toml++ 3.3 must not be shown. Its parser recurses once per dotted part
+// of a key and runs out of stack on a long one; and its whitespace test
+// reaches an "unreachable" branch for most characters other than ASCII,
+// wherever its scanner looks at one. So the parser gets pure ASCII: inside
+// basic strings a character becomes its \u escape, a literal string becomes
+// the basic string of the same value, and in comments it becomes "?". TOML
+// allows such characters nowhere else, so there they are refused, as are
+// keys of more than kMaxSettingKeyParts parts. Lines keep their numbers.
+class TomlToAscii {
 public:
-    explicit TomlPrecheck(std::string_view text) : text_(text) {}
+    explicit TomlToAscii(std::string_view text) : text_(text) { out_.reserve(text.size()); }
 
-    std::optional<TextFault> run() {
+    // The text to parse, or the first fault.
+    std::optional<TextFault> run(std::string& ascii) {
         while (i_ < text_.size() && !fault_) step();
+        ascii = std::move(out_);
         return fault_;
     }
 
@@ -105,26 +113,24 @@ private:
     void step() {
         const char c = text_[i_];
         if (c == '#') {
-            skipComment();
+            comment();
         } else if (c == '"' || c == '\'') {
-            skipString(c);
+            string(c);
             part();
         } else if (bareKeyChar(c)) {
-            while (i_ < text_.size() && bareKeyChar(text_[i_])) ++i_;
+            while (i_ < text_.size() && bareKeyChar(text_[i_])) out_ += text_[i_++];
             part();
-        } else if (c == '.') {
-            dot_ = true;
-            ++i_;
-        } else if (c == ' ' || c == '\t') {
-            ++i_;
         } else if (static_cast<unsigned char>(c) >= 0x80) {
             fail("a character other than ASCII outside quotes and comments");
         } else {
-            if (c == '\n')
-                ++line_;
-            parts_ = 0;
-            dot_ = false;
-            ++i_;
+            if (c == '.') {
+                dot_ = true;
+            } else if (c != ' ' && c != '\t') {
+                parts_ = 0;
+                dot_ = false;
+            }
+            line_ += c == '\n';
+            out_ += text_[i_++];
         }
     }
 
@@ -141,41 +147,83 @@ private:
             fail("key deeper than " + std::to_string(kMaxSettingKeyParts) + " parts");
     }
 
-    void skipComment() {
-        while (i_ < text_.size() && text_[i_] != '\n') ++i_;
-    }
-
-    // Past a string that starts at i_, one line or three quotes long. An
-    // unterminated one ends at its line's end; the parser then says so.
-    void skipString(char quote) {
-        const bool multiline = text_.substr(i_, 3) == std::string(3, quote);
-        i_ += multiline ? 3 : 1;
-        while (i_ < text_.size()) {
-            const char c = text_[i_];
-            if (c == '\\' && quote == '"' && i_ + 1 < text_.size()) {
-                if (text_[i_ + 1] == '\n')
-                    ++line_;
-                i_ += 2;
-            } else if (c == '\n') {
-                if (!multiline)
-                    return;
-                ++line_;
-                ++i_;
-            } else if (c == quote && (!multiline || text_.substr(i_, 3) == std::string(3, quote))) {
-                i_ += multiline ? 3 : 1;
-                // """a""""" holds a"": up to two quotes more belong to the string.
-                for (int k = 0; multiline && k < 2 && i_ < text_.size() && text_[i_] == quote; ++k)
-                    ++i_;
-                return;
+    void comment() {
+        while (i_ < text_.size() && text_[i_] != '\n') {
+            if (static_cast<unsigned char>(text_[i_]) >= 0x80) {
+                out_ += '?';
+                i_ += std::max<std::size_t>(utf8SequenceLength(text_, i_), 1);
             } else {
-                ++i_;
+                out_ += text_[i_++];
             }
         }
+    }
+
+    bool at(std::string_view what) const { return text_.substr(i_, what.size()) == what; }
+
+    // A string starting at i_, one line or three quotes long, written as a
+    // basic string. An unterminated one ends at its line's end, unterminated
+    // still, and the parser says so.
+    void string(char quote) {
+        const bool literal = quote == '\'';
+        const std::string_view delimiter =
+            at(std::string(3, quote)) ? text_.substr(i_, 3) : text_.substr(i_, 1);
+        const bool multiline = delimiter.size() == 3;
+        const std::string open = multiline ? "\"\"\"" : "\"";
+        out_ += open;
+        i_ += delimiter.size();
+        while (i_ < text_.size()) {
+            const char c = text_[i_];
+            const auto byte = static_cast<unsigned char>(c);
+            if (at(delimiter)) {
+                i_ += delimiter.size();
+                // """a""""" holds a"": up to two quotes more belong to the string.
+                for (int k = 0; multiline && k < 2 && i_ < text_.size() && text_[i_] == quote; ++k)
+                    out_ += text_[i_++];
+                out_ += open;
+                return;
+            }
+            if (c == '\n' && !multiline)
+                return;
+            if (byte >= 0x80) {
+                escapeCharacter();
+            } else if (literal && (c == '\\' || c == '"')) {
+                out_ += '\\';
+                out_ += text_[i_++];
+            } else if (!literal && c == '\\' && i_ + 1 < text_.size()) {
+                // An escape stays as it was; one of a non-ASCII character is no
+                // escape and must stay an error.
+                out_ += text_[i_++];
+                if (static_cast<unsigned char>(text_[i_]) >= 0x80) {
+                    out_ += '?';
+                    i_ += std::max<std::size_t>(utf8SequenceLength(text_, i_), 1);
+                } else {
+                    line_ += text_[i_] == '\n';
+                    out_ += text_[i_++];
+                }
+            } else {
+                line_ += c == '\n';
+                out_ += text_[i_++];
+            }
+        }
+    }
+
+    // The UTF-8 character at i_ (checked well formed before) as \uXXXX or \UXXXXXXXX.
+    void escapeCharacter() {
+        const std::size_t length = std::max<std::size_t>(utf8SequenceLength(text_, i_), 1);
+        const auto lead = static_cast<unsigned char>(text_[i_]);
+        std::uint32_t code = length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+        for (std::size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text_[i_ + k]) & 0x3Fu);
+        char escaped[16];
+        std::snprintf(escaped, sizeof escaped, code > 0xFFFF ? "\\U%08X" : "\\u%04X", code);
+        out_ += escaped;
+        i_ += length;
     }
 
     void fail(std::string reason) { fault_ = TextFault{line_, std::move(reason)}; }
 
     std::string_view text_;
+    std::string out_;
     std::size_t i_ = 0;
     int line_ = 1;
     int parts_ = 0;     // dotted parts in the current run
@@ -247,16 +295,17 @@ bool loadSettingsFile(const std::string& path, Settings& settings, std::string& 
 
 bool loadSettingsText(std::string_view text, const std::string& name, Settings& settings,
                       std::string& error) {
+    std::string ascii;
     std::optional<TextFault> fault = findTextFault(text);
     if (!fault)
-        fault = TomlPrecheck(text).run();
+        fault = TomlToAscii(text).run(ascii);
     if (fault) {
         error = lineError(name, fault->line, fault->reason);
         return false;
     }
     toml::table table;
     try {
-        table = toml::parse(text, std::string_view(name));
+        table = toml::parse(ascii, std::string_view(name));
     } catch (const toml::parse_error& e) {
         error =
             lineError(name, static_cast<int>(e.source().begin.line), escapeText(e.description()));

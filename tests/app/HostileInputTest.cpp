@@ -125,5 +125,47 @@ TEST_F(HostileInput, LettersInQuotesAndCommentsAndRangeEndsAreAccepted) {
     EXPECT_THAT(r.errLines(), IsEmpty()) << r.err;
 }
 
+TEST_F(HostileInput, OutOfRangeAndEmptyCommandLineValuesAreRefusedSayingTheRange) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        // 1e300 seconds became 0 frames through an undefined cast, and exited 0.
+        {{"--seconds", "1e300"},
+         "--seconds: expected a number above 0 and at most 86400, got '1e300'"},
+        {{"--seconds", "nan"}, "--seconds: expected a number above 0 and at most 86400"},
+        {{"--frames", "9223372036854775807"},
+         "--frames: expected a whole number from 1 to 100000000, got '9223372036854775807'"},
+        {{"--frames", "2.5"}, "--frames: expected a whole number from 1 to 100000000"},
+        {{"--fps", "1e3"}, "--fps: expected a whole number from 1 to 1000, got '1e3'"},
+        {{"--fps", "1001"}, "--fps: expected a whole number from 1 to 1000, got '1001'"},
+        {{"--at", "-1"}, "--at: expected a number from 0 to 86400, got '-1'"},
+        {{"--scene", "100"}, "--scene: expected a whole number from 0 to 99, got '100'"},
+        {{"--list-scene", "-1"}, "--list-scene: expected a whole number from 0 to 99, got '-1'"},
+        {{"--seed", "-1"}, "--seed: expected a whole number from 0 to 4294967295, got '-1'"},
+        // An empty folder name used to mean the player's real one.
+        {{"--data-dir", ""}, "--data-dir: expected a folder, got an empty value"},
+        {{"--screenshot", ""}, "--screenshot: expected a file name, got an empty value"},
+        {{"--autoplay", "\x1b[31mred"}, "--autoplay: expected on or crash, got '\\x1B[31mred'"},
+        {{"--bogus\x07"}, "--bogus\\x07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        // No --data-dir of the test's own here: --data-dir is one of the cases,
+        // and with progress in memory no run can reach the player's folder.
+        std::vector<std::string> args{"--headless", "--memory-prefs"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        expectRefused(test::runProgram(args, dir.path()), c.says);
+    }
+    // The ends of the ranges are taken.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--fps", "1000", "--frames", "1"},
+          std::vector<std::string>{"--fps", "1", "--seconds", "1", "--seed", "4294967295"}}) {
+        RunResult r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace hr

@@ -60,7 +60,7 @@ TEST_F(ProgramRun, BadOptionsExitNonZeroWithOneMessageNamingTheProblem) {
         {{"--size", "0x720"}, "--size"},
         {{"--size", "1280x720x"}, "--size"},
         {{"--size", "99999x720"}, "--size"},
-        {{"--frames", "0"}, "--frames: expected a number above 0, got '0'"},
+        {{"--frames", "0"}, "--frames: expected a whole number from 1 to 100000000, got '0'"},
         {{"--seconds", "-2"}, "--seconds: expected a number above 0"},
         {{"--frames", "ten"}, "--frames"},
         {{"--fps", "0"}, "--fps"},
