@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 
 namespace hr::android {
 
@@ -85,6 +87,54 @@ std::string printable(std::string_view url) {
     return out;
 }
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// A query field name as a mail client reads it: %XX decoded, case folded.
+std::string fieldName(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int high = i + 2 < text.size() && text[i] == '%' ? hexValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+        if (low >= 0) {
+            out.push_back(static_cast<char>(high * 16 + low));
+            i += 2;
+        } else {
+            out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(text[i]))));
+        }
+    }
+    return out;
+}
+
+// The first field of a mail link's query that is not one of the message's
+// own (subject, body, cc, to), or nothing. Some mail clients act on others
+// ("attach" adds a file), and a mail link may come from the house-ad
+// service. A piece without "=" sets no field: a title with "&" in it, put
+// into the feedback link unescaped, leaves one.
+std::optional<std::string> foreignMailField(std::string_view rest) {
+    static constexpr std::string_view kFields[] = {"subject", "body", "cc", "to"};
+    const std::size_t question = rest.find('?');
+    if (question == std::string_view::npos)
+        return std::nullopt;
+    std::string_view query = rest.substr(question + 1);
+    while (true) {
+        const std::size_t amp = query.find('&');
+        const std::string_view piece = query.substr(0, amp);
+        if (const std::size_t eq = piece.find('='); eq != std::string_view::npos) {
+            const std::string name = fieldName(piece.substr(0, eq));
+            if (std::find(std::begin(kFields), std::end(kFields), name) == std::end(kFields))
+                return name;
+        }
+        if (amp == std::string_view::npos)
+            return std::nullopt;
+        query = query.substr(amp + 1);
+    }
+}
+
 }  // namespace
 
 LinkCheck checkLink(std::string_view url) {
@@ -100,6 +150,9 @@ LinkCheck checkLink(std::string_view url) {
     if (scheme == "mailto") {
         if (rest.empty())
             return refuse("mail link without address");
+        if (const auto field = foreignMailField(rest))
+            return refuse("mail link field not allowed: " +
+                          (field->empty() ? std::string("\"\"") : printable(*field)));
         return {true, "mailto:" + percentEncode(rest, true), {}};
     }
     if (blank)

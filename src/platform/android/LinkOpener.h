@@ -33,8 +33,9 @@ struct LinkCheck {
     std::string reason;  // why not, when refused
 };
 
-// Refuses links with control characters or whitespace, and schemes other
-// than http, https (which need a host), mailto and market. Blanks in a mailto
+// Refuses links with control characters or whitespace, schemes other than
+// http, https (which need a host), mailto and market, and mail links whose
+// query sets fields other than subject, body, cc and to. Blanks in a mailto
 // link are written %20: the feedback mail puts its subject and body in
 // unescaped, and %20 is how a mail link carries a blank. Bytes outside ASCII
 // are written %XX. A market link must be exactly "market://details?id=" and a

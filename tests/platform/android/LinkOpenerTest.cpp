@@ -71,6 +71,38 @@ TEST(LinkOpenerTest, AllowListAndStoreRewrite) {
     log.removeSink(&sink);
 }
 
+// Some mail clients act on query fields other than the message's own (attach
+// a file, send at once); a mail link may come from the house-ad service.
+TEST(LinkOpenerTest, MailLinksCarryOnlyTheMessageFields) {
+    struct Case {
+        std::string url;
+        std::string reason;  // empty: allowed
+    };
+    const Case cases[] = {
+        {"mailto:a@b.example", ""},
+        {"mailto:a@b.example?subject=Hi&body=Text&cc=c@d.example&to=e@f.example", ""},
+        {"mailto:a@b.example?Subject=Hi&BODY=x", ""},
+        {"mailto:a@b.example?subject=Horse & Ride&body=Feedback", ""},  // '&' in a title
+        {"mailto:a@b.example?subject=", ""},
+        {"mailto:a@b.example?attach=/etc/passwd", "mail link field not allowed: attach"},
+        {"mailto:a@b.example?subject=Hi&attachment=/etc/passwd",
+         "mail link field not allowed: attachment"},
+        {"mailto:a@b.example?body=x&%61ttach=/etc/passwd", "mail link field not allowed: attach"},
+        {"mailto:a@b.example?bcc=f@g.example", "mail link field not allowed: bcc"},
+        {"mailto:a@b.example?=x", "mail link field not allowed: \"\""},
+        {"mailto:a@b.example?subject%3D=x", "mail link field not allowed: subject="},
+    };
+    Log log;
+    HeadlessLinkOpener opener(log);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const LinkCheck check = checkLink(c.url);
+        EXPECT_EQ(check.allowed, c.reason.empty());
+        EXPECT_EQ(check.reason, c.reason);
+        EXPECT_EQ(opener.open(c.url), c.reason.empty());
+    }
+}
+
 class DesktopLinkOpenerTest : public ::testing::Test {
 protected:
     DesktopLinkOpenerTest() {
