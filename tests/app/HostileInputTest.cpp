@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "RunProgram.h"
 
@@ -165,6 +168,47 @@ TEST_F(HostileInput, OutOfRangeAndEmptyCommandLineValuesAreRefusedSayingTheRange
         RunResult r = run(args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
     }
+}
+
+// Sets environment variables for one test, and puts them back.
+class EnvScope {
+public:
+    explicit EnvScope(std::vector<std::pair<std::string, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            value ? setenv(name.c_str(), value, 1) : unsetenv(name.c_str());
+        }
+    }
+    ~EnvScope() {
+        for (const auto& [name, old] : saved_)
+            old ? setenv(name.c_str(), old->c_str(), 1) : unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Without a display the game says so once, last; the sound library's search
+// for a sound card that is not there (ALSA's own dozen lines) stays quiet.
+TEST_F(HostileInput, WithoutADisplayTheProgramSaysSoOnce) {
+    const std::string runtime = dir.path().string();
+    EnvScope env({{"DISPLAY", nullptr},
+                  {"WAYLAND_DISPLAY", nullptr},
+                  {"SDL_VIDEODRIVER", nullptr},
+                  {"ALSOFT_DRIVERS", "alsa"},
+                  {"XDG_RUNTIME_DIR", runtime.c_str()}});
+    RunResult r = test::runProgram({"--memory-prefs", "--data-dir", dataDir()}, dir.path());
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    const auto lines = r.errLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines.back(), StartsWith("horse-ride: cannot open a window: "));
+    int windowLines = 0;
+    for (const std::string& line : lines) {
+        EXPECT_THAT(line, ::testing::Not(StartsWith("ALSA lib"))) << r.err;
+        windowLines += line.find("cannot open a window") != std::string::npos;
+    }
+    EXPECT_EQ(windowLines, 1) << r.err;
 }
 
 }  // namespace

@@ -16,12 +16,10 @@ std::string noWindowReason() {
     const std::string why = SDL_GetError();
     const std::string detail = why.empty() ? std::string() : " [" + why + "]";
     if ((!display || !*display) && (!wayland || !*wayland))
-        return "cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY "
-               "is set)" +
-               detail;
+        return "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)" + detail;
     std::string which = display && *display ? std::string("DISPLAY=") + display
                                             : std::string("WAYLAND_DISPLAY=") + wayland;
-    return "cannot open a window: the display " + which + " cannot be reached" + detail;
+    return "the display " + which + " cannot be reached" + detail;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +19,23 @@ float finiteOr(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
+// ALSA writes each step of a failed search for a sound card to stderr, a
+// dozen lines on any machine without one; the game says it in one line.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+ALCdevice* openDevice(const char* deviceName) {
+    snd_lib_error_set_handler(quietAlsa);
+    ALCdevice* device = alcOpenDevice(deviceName);
+    snd_lib_error_set_handler(nullptr);  // ALSA's own reports again, once the device is up
+    return device;
+}
+
 }  // namespace
 
 SoundPlayer::SoundPlayer(Log& log, const char* deviceName) : log_(log) {
-    ALCdevice* device = alcOpenDevice(deviceName);
+    // First, so that what the sound library itself prints has a context.
+    log_.info("sound: opening the audio device");
+    ALCdevice* device = openDevice(deviceName);
     if (!device) {
         log_.info("sound: no audio device; running silent");
         return;
