@@ -272,25 +272,26 @@ bool collect(const toml::table& table, const std::string& prefix, int depth,
 }  // namespace
 
 bool loadSettingsFile(const std::string& path, Settings& settings, std::string& error) {
+    const std::string shownPath = escapeText(path);  // a file name may hold any byte
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot be read";
+        error = shownPath + ": cannot be read";
         return false;
     }
     // One byte over the cap is enough to know; a device file never ends.
     std::string text(kMaxSettingsFileBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) {
-        error = path + ": cannot be read";
+        error = shownPath + ": cannot be read";
         return false;
     }
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxSettingsFileBytes) {
-        error = path + ": larger than " + std::to_string(kMaxSettingsFileBytes >> 20) +
+        error = shownPath + ": larger than " + std::to_string(kMaxSettingsFileBytes >> 20) +
                 " MiB; a settings file is a few lines";
         return false;
     }
-    return loadSettingsText(text, path, settings, error);
+    return loadSettingsText(text, shownPath, settings, error);
 }
 
 bool loadSettingsText(std::string_view text, const std::string& name, Settings& settings,

@@ -97,6 +97,11 @@ TEST_F(HostileInput, HostileSettingsFilesAreRefusedWithFileLineAndReason) {
         expectRefused(runWithSettings(c.text),
                       settingsFile() + ":" + std::to_string(c.line) + ": " + c.says);
     }
+    // The file's name is echoed escaped too.
+    const std::string odd = (dir / "odd\x1b[2J.toml").string();
+    writeText(odd, "[app]\nnope = 1\n");
+    expectRefused(run({"--frames", "1", "--settings", odd}),
+                  (dir / "odd\\x1B[2J.toml").string() + ":2: unknown setting 'app.nope'");
 }
 
 TEST_F(HostileInput, SettingsFileOverTheSizeCapIsRefusedUnread) {
