@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "service/DemoService.h"
+#include "support/TempDir.h"
 
 namespace hr {
 namespace {
@@ -111,6 +112,84 @@ TEST(ImageDecoderTest, RefusesAJpegHuffmanTableWithTooManySymbols) {
         const auto result = decodeImage(bytes);
         EXPECT_FALSE(result.ok());
         EXPECT_THAT(result.error, HasSubstr("Huffman"));
+    }
+}
+
+std::string picture(const std::string& name) {
+    return test::readText(std::string(HR_SOURCE_DIR) + "/tests/platform/net/pictures/" + name);
+}
+
+// Small JPEGs in pictures/: sound.jpg (baseline, from stb's writer),
+// progressive.jpg (from cjpeg -progressive: Huffman tables between its ten
+// scans), table2.jpg (sound.jpg with its chroma quantisation table stored as
+// table 2), and two broken copies of sound.jpg: in stale_dqt.jpg the luma
+// component names quantisation table 2, in stale_dht.jpg the first scan
+// component names DC Huffman table 2; neither file defines a table 2. Such a
+// file used to decode with the tables of the picture decoded before it.
+TEST(ImageDecoderTest, JpegTablesMustBeDefinedBeforeTheScanThatUsesThem) {
+    struct Case {
+        const char* file;
+        const char* error;  // empty: decodes
+    };
+    const Case cases[] = {
+        {"sound.jpg", ""},
+        {"progressive.jpg", ""},
+        {"table2.jpg", ""},
+        {"stale_dqt.jpg", "quantisation table 2, which is not defined before it"},
+        {"stale_dht.jpg", "Huffman table that is not defined before it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // A picture whose table 2 a stale decoder state would still hold.
+        ASSERT_TRUE(decodeImage(picture("table2.jpg")).ok());
+        const std::string bytes = picture(c.file);
+        ASSERT_FALSE(bytes.empty());
+        const auto result = decodeImage(bytes);
+        if (*c.error == '\0') {
+            ASSERT_TRUE(result.ok()) << result.error;
+            EXPECT_EQ(result.image.pixels.size(),
+                      static_cast<std::size_t>(result.image.width) * result.image.height * 4);
+        } else {
+            EXPECT_FALSE(result.ok());
+            EXPECT_THAT(result.error, HasSubstr(c.error));
+            EXPECT_TRUE(result.image.pixels.empty());
+        }
+    }
+}
+
+// A 4-bit BMP of one row, with a palette of black and white only.
+std::string twoColourBmp(std::uint8_t firstPair, std::uint8_t secondPair) {
+    std::string bmp = "BM";
+    putLittleEndian(bmp, 14 + 40 + 8 + 4, 4);
+    putLittleEndian(bmp, 0, 4);
+    putLittleEndian(bmp, 14 + 40 + 8, 4);  // pixels after the two palette entries
+    putLittleEndian(bmp, 40, 4);
+    putLittleEndian(bmp, 4, 4);  // 4 x 1 pixels
+    putLittleEndian(bmp, 1, 4);
+    putLittleEndian(bmp, 1, 2);
+    putLittleEndian(bmp, 4, 2);  // bits per pixel
+    for (int i = 0; i < 6; ++i) putLittleEndian(bmp, 0, 4);
+    putLittleEndian(bmp, 0x000000, 4);
+    putLittleEndian(bmp, 0xFFFFFF, 4);
+    bmp += static_cast<char>(firstPair);
+    bmp += static_cast<char>(secondPair);
+    bmp += std::string(2, '\0');  // a row is padded to four bytes
+    return bmp;
+}
+
+// Found by fuzzing: stb kept a palette on the stack and filled only the
+// entries the file has, so pixels naming others took the stack's leftovers,
+// which differ with what was decoded before.
+TEST(ImageDecoderTest, BmpPixelsMustNameColoursOfTheirPalette) {
+    const auto ok = decodeImage(twoColourBmp(0x01, 0x10));
+    ASSERT_TRUE(ok.ok()) << ok.error;
+    const std::vector<std::uint8_t> expected{0,   0,   0,   255, 255, 255, 255, 255,
+                                             255, 255, 255, 255, 0,   0,   0,   255};
+    EXPECT_EQ(ok.image.pixels, expected);
+    for (const auto& [first, second] : {std::pair{0x05, 0x10}, std::pair{0x01, 0x1F}}) {
+        const auto refused = decodeImage(twoColourBmp(first, second));
+        EXPECT_FALSE(refused.ok());
+        EXPECT_THAT(refused.error, HasSubstr("palette"));
     }
 }
 
