@@ -33,8 +33,6 @@ ALCdevice* openDevice(const char* deviceName) {
 }  // namespace
 
 SoundPlayer::SoundPlayer(Log& log, const char* deviceName) : log_(log) {
-    // First, so that what the sound library itself prints has a context.
-    log_.info("sound: opening the audio device");
     ALCdevice* device = openDevice(deviceName);
     if (!device) {
         log_.info("sound: no audio device; running silent");
