@@ -17,6 +17,7 @@ case "$target" in
   fuzz_settings_file) corpus=settings; dir=app; max_len=65536 ;;
   fuzz_json_record) corpus=json; dir=net; max_len=65536 ;;
   fuzz_version_rule) corpus=version; dir=net; max_len=4096 ;;
+  fuzz_run_file) corpus=runs; dir=runs; max_len=65536 ;;
   *) echo "long.sh: no fuzz target '$target'" >&2; exit 2 ;;
 esac
 [[ "$minutes" =~ ^[0-9]+$ ]] && [ "$minutes" -ge 1 ] && [ "$minutes" -le 1440 ] ||

@@ -108,8 +108,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     auto* atOpt = app.add_option("--at", o.screenshotAt,
                                  "Time of the screenshot; with --replay, where playback starts")
                       ->check(numberIn(0.0, kMaxSeconds, false));
-    app.add_option("--replay", o.replay, "Play a recorded run back (see docs/runs.md)")
-        ->check(notEmpty("a file name"));
+    app.add_option("--replay", o.replay, "Play a recorded run back (see docs/runs.md)");
     app.add_flag("--frame-report", o.frameReport, "Print frame-time statistics at the end");
     app.add_flag(
         "--memory-prefs", o.memoryPrefs,
