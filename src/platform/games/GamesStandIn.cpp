@@ -1,43 +1,15 @@
 #include "platform/games/GamesStandIn.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "platform/prefs/AtomicFile.h"
 
 namespace hr::games {
 
 namespace {
 
 constexpr double kTimeEpsilon = 1e-9;
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Makes the rename itself survive a power cut, not only the file's bytes.
-void syncFolder(const std::filesystem::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // Empty when the text is a valid score file; else why not.
 std::string parseBoards(const std::string& text,
@@ -78,35 +50,6 @@ nlohmann::json toJson(const std::vector<LeaderboardEntry>& entries) {
     return list;
 }
 
-// Temp file beside the target, fsync, rename: a reader (or the next launch
-// after a crash) sees the old file or the new one, never half of one.
-// Returns an empty string, or what went wrong.
-std::string writeAtomically(const std::filesystem::path& file, const std::string& text) {
-    std::error_code ec;
-    const std::filesystem::path folder = file.parent_path();
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ec);
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return std::string("cannot create ") + temp.string() + ": " + std::strerror(errno);
-    std::string failure;
-    if (!writeAll(fd, text) || ::fsync(fd) != 0)
-        failure = std::string("write: ") + std::strerror(errno);
-    if (::close(fd) != 0 && failure.empty())
-        failure = std::string("close: ") + std::strerror(errno);
-    if (failure.empty() && std::rename(temp.c_str(), file.c_str()) != 0) {
-        failure = std::string("rename: ") + std::strerror(errno);
-    }
-    if (!failure.empty()) {
-        std::filesystem::remove(temp, ec);
-        return failure;
-    }
-    syncFolder(folder);
-    return {};
-}
-
 }  // namespace
 
 const char* toString(SignInOutcome outcome) {
@@ -122,13 +65,27 @@ const char* toString(SignInOutcome outcome) {
 }
 
 GamesStandIn::GamesStandIn(MainThreadQueue& queue, Log& log, std::filesystem::path scoreFile,
-                           std::function<bool()> networkReachable, GamesStandInConfig config)
+                           std::function<bool()> networkReachable, GamesStandInConfig config,
+                           BackgroundWriter::Options saving)
     : log_(log),
       scoreFile_(std::move(scoreFile)),
       networkReachable_(std::move(networkReachable)),
       config_(std::move(config)),
       pump_(queue) {
+    // Leftovers of a save cut short; the real file is intact. No writer runs yet.
+    removeStaleTemporaries(scoreFile_);
     loadScores();
+    writer_ = std::make_unique<BackgroundWriter>(
+        scoreFile_,
+        [this] {
+            std::lock_guard lock(savedTextMutex_);
+            return savedText_;
+        },
+        saving, &log_, "Games service");
+}
+
+GamesStandIn::~GamesStandIn() {
+    writer_->close();
 }
 
 void GamesStandIn::initialize(const ClientConfig& /*config*/) {
@@ -205,9 +162,8 @@ bool GamesStandIn::answerReport(const Pending& report) {
         std::vector<LeaderboardEntry>& board = updated[report.boardId];
         board.push_back({config_.playerName, report.score});
         sortAndTrim(board, config_.entriesPerBoard);
-        success = saveScores(updated);
-        if (success)
-            boards_ = std::move(updated);
+        boards_ = std::move(updated);
+        saveScores();
     }
     ++(success ? reportsOk_ : reportsFailed_);
     lastReport_ = {{"boardId", report.boardId}, {"score", report.score}, {"success", success}};
@@ -220,18 +176,15 @@ std::vector<LeaderboardEntry> GamesStandIn::entries(const std::string& boardId) 
 }
 
 void GamesStandIn::loadScores() {
-    std::error_code ec;
-    if (!std::filesystem::exists(scoreFile_, ec))
+    FileReadResult read = readWholeFile(scoreFile_);
+    if (read.status == FileReadResult::Status::Missing)
         return;
-    std::ifstream in(scoreFile_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        moveAside("cannot be read");
+    if (read.status != FileReadResult::Status::Ok) {
+        moveAside(read.error);
         return;
     }
     Boards boards;
-    const std::string problem = parseBoards(text.str(), boards);
+    const std::string problem = parseBoards(read.contents, boards);
     if (!problem.empty()) {
         moveAside(problem);
         return;
@@ -241,24 +194,22 @@ void GamesStandIn::loadScores() {
 }
 
 void GamesStandIn::moveAside(const std::string& reason) {
-    std::filesystem::path aside = scoreFile_;
-    aside += ".corrupt";
-    std::error_code ec;
-    std::filesystem::rename(scoreFile_, aside, ec);
-    const std::string where =
-        ec ? "could not be moved aside: " + ec.message() : "moved to " + aside.string();
+    const AsideResult aside = hr::moveAside(scoreFile_, ".corrupt");
+    const std::string where = aside.error.empty() ? "moved to " + aside.where.string()
+                                                  : "could not be moved aside: " + aside.error;
     log_.error("Games service: score file " + scoreFile_.string() + " is unusable (" + reason +
                "); the leaderboard starts empty; " + where);
 }
 
-bool GamesStandIn::saveScores(const Boards& boards) {
+// Serialising ten entries a board is cheap; the disk is the writer's business.
+void GamesStandIn::saveScores() {
     nlohmann::json doc = {{"boards", nlohmann::json::object()}};
-    for (const auto& [boardId, entries] : boards) doc["boards"][boardId] = toJson(entries);
-    const std::string failure = writeAtomically(scoreFile_, doc.dump(2) + "\n");
-    if (failure.empty())
-        return true;
-    log_.error("Games service: could not save scores to " + scoreFile_.string() + ": " + failure);
-    return false;
+    for (const auto& [boardId, entries] : boards_) doc["boards"][boardId] = toJson(entries);
+    {
+        std::lock_guard lock(savedTextMutex_);
+        savedText_ = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    }
+    writer_->changed();
 }
 
 nlohmann::json GamesStandIn::snapshot() const {

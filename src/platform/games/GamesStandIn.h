@@ -14,18 +14,24 @@
 //   already signed in, else follows config().signInOutcome (a cancel is
 //   reported to the callback as a failure);
 // - score report: fails when not initialised, not signed in or without
-//   network, or when the score file cannot be written (then the score is not
-//   kept either); else the score joins the board and the file is rewritten.
+//   network; else the score joins the board, as the real service keeps it
+//   whatever happens to this machine's disk.
 //
-// The score file is replaced atomically (temp file, fsync, rename). A file
-// that cannot be read as a score file is moved aside to "<file>.corrupt" with
-// one error line, and the boards start empty.
+// The score file is the stand-in's memory across launches. It is saved by a
+// background writer (BackgroundWriter.h: temp file, fsync, rename, off the
+// frame thread; a failed save is logged and retried), and saved at once when
+// the stand-in goes. Opening clears the temporaries of saves cut short. A
+// file that cannot be read as a score file is moved aside to
+// "<file>.corrupt", or "<file>.corrupt.N" for the first N free (every copy is
+// kept), with one error line, and the boards start empty.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +41,7 @@
 #include "platform/ads/SdkEventPump.h"
 #include "platform/engine/Log.h"
 #include "platform/games/GamesService.h"
+#include "platform/prefs/BackgroundWriter.h"
 
 namespace hr::games {
 
@@ -59,7 +66,10 @@ public:
     // read here; networkReachable is asked on the main thread during tick()
     // (empty: always reachable).
     GamesStandIn(MainThreadQueue& queue, Log& log, std::filesystem::path scoreFile,
-                 std::function<bool()> networkReachable = {}, GamesStandInConfig config = {});
+                 std::function<bool()> networkReachable = {}, GamesStandInConfig config = {},
+                 BackgroundWriter::Options saving = {});
+    // Saves what is not saved yet, blocking.
+    ~GamesStandIn() override;
     GamesStandIn(const GamesStandIn&) = delete;
     GamesStandIn& operator=(const GamesStandIn&) = delete;
 
@@ -86,6 +96,12 @@ public:
 
     nlohmann::json snapshot() const;
 
+    // Blocks until the boards as they are now are on disk, or `timeout`
+    // passes. For tests and tools.
+    bool waitUntilSaved(std::chrono::milliseconds timeout) const {
+        return writer_->waitUntilSaved(timeout);
+    }
+
 private:
     enum class Kind { SignIn, Report };
 
@@ -103,7 +119,7 @@ private:
     bool answerSignIn();
     bool answerReport(const Pending& report);
     void loadScores();
-    bool saveScores(const Boards& boards);
+    void saveScores();
     void moveAside(const std::string& reason);
     bool networkUp() const { return !networkReachable_ || networkReachable_(); }
 
@@ -124,6 +140,9 @@ private:
     std::uint64_t reportsOk_ = 0;
     std::uint64_t reportsFailed_ = 0;
     nlohmann::json lastReport_;
+    mutable std::mutex savedTextMutex_;
+    std::string savedText_;  // what the writer saves; made on the main thread under the mutex
+    std::unique_ptr<BackgroundWriter> writer_;
     SdkEventPump pump_;  // last: its worker stops before the rest goes
 };
 

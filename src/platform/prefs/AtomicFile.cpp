@@ -1,9 +1,12 @@
 #include "platform/prefs/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -62,9 +65,10 @@ std::string writeTemp(int fd, const std::filesystem::path& tmp, std::string_view
 
 }  // namespace
 
-FileReadResult readWholeFile(const std::filesystem::path& path) {
+FileReadResult readWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
     FileReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         // ENOTDIR: a component of the path is a plain file, so the file is not there either.
         if (errno == ENOENT || errno == ENOTDIR) {
@@ -75,6 +79,24 @@ FileReadResult readWholeFile(const std::filesystem::path& path) {
         return result;
     }
     Fd file(fd);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) {
+        result.error = describe("cannot read", path, errno);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.error = "cannot read " + path.string() + ": not a regular file";
+        return result;
+    }
+    const auto tooLarge = [&] {
+        result.status = FileReadResult::Status::TooLarge;
+        result.error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+        result.contents.clear();
+        return result;
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return tooLarge();
+    result.contents.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[16 * 1024];
     for (;;) {
         const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
@@ -87,6 +109,9 @@ FileReadResult readWholeFile(const std::filesystem::path& path) {
             result.contents.clear();
             return result;
         }
+        // The file may grow while it is read.
+        if (result.contents.size() + static_cast<std::size_t>(n) > maxBytes)
+            return tooLarge();
         result.contents.append(chunk, static_cast<std::size_t>(n));
     }
     result.status = FileReadResult::Status::Ok;
@@ -123,6 +148,75 @@ std::string replaceFileAtomically(const std::filesystem::path& path, std::string
         ::close(dirFd);
     }
     return {};
+}
+
+void removeStaleTemporaries(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::string name = path.filename().string();
+    const std::string prefix = name + ".tmp-";
+    const std::string legacy = name + ".tmp";
+    const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string entryName = entry.path().filename().string();
+        if ((entryName.starts_with(prefix) || entryName == legacy) && entry.is_regular_file(ec))
+            std::filesystem::remove(entry.path(), ec);
+    }
+}
+
+namespace {
+
+// Tries "<name><suffix>", "<name><suffix>.1", ... until `claim` does not
+// report the name taken (EEXIST).
+template <typename Claim>
+AsideResult claimFreeName(const std::filesystem::path& path, std::string_view suffix, Claim claim) {
+    AsideResult result;
+    for (int n = 0; n < 10000; ++n) {
+        std::filesystem::path aside = path;
+        aside += std::string(suffix) + (n == 0 ? "" : "." + std::to_string(n));
+        const int err = claim(aside);
+        if (err == EEXIST)
+            continue;
+        if (err != 0) {
+            result.error = std::generic_category().message(err);
+        } else {
+            result.where = aside;
+        }
+        return result;
+    }
+    result.error = "too many copies kept aside already";
+    return result;
+}
+
+}  // namespace
+
+AsideResult moveAside(const std::filesystem::path& path, std::string_view suffix) {
+    return claimFreeName(path, suffix, [&](const std::filesystem::path& aside) {
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // A file system without no-replace renames: check, then rename.
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec)))
+            return EEXIST;
+        return ::rename(path.c_str(), aside.c_str()) == 0 ? 0 : errno;
+    });
+}
+
+AsideResult keepCopyAside(const std::filesystem::path& path, std::string_view suffix,
+                          std::string_view bytes) {
+    return claimFreeName(path, suffix, [&](const std::filesystem::path& aside) {
+        const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return errno;
+        Fd file(fd);
+        if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0) {
+            const int err = errno;
+            ::unlink(aside.c_str());
+            return err;
+        }
+        return 0;
+    });
 }
 
 }  // namespace hr

@@ -1,93 +1,124 @@
 #include "platform/prefs/FilePrefStore.h"
 
 #include <string>
-#include <system_error>
 #include <type_traits>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/prefs/AtomicFile.h"
 
 namespace hr {
 namespace {
 
+constexpr const char* kLogPrefix = "Preferences";
+constexpr const char* kAsideSuffix = ".bad";
+
 void logError(Log* log, const std::string& text) {
     if (log)
         log->error(text);
 }
 
-void logInfo(Log* log, const std::string& text) {
-    if (log)
-        log->info(text);
+// Key names come from the file: quoted and escaped, and only a few of them,
+// so that a hostile file cannot flood the log or write control bytes to it.
+std::string describeLeftOut(const std::vector<std::string>& names) {
+    constexpr std::size_t kShown = 10;
+    constexpr std::size_t kNameBytes = 60;
+    std::string out;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i) {
+        if (i > 0)
+            out += ", ";
+        out += nlohmann::json(names[i].substr(0, kNameBytes))
+                   .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    }
+    if (names.size() > kShown)
+        out += " and " + std::to_string(names.size() - kShown) + " more";
+    return out;
 }
 
 }  // namespace
 
 FilePrefStore::FilePrefStore(std::filesystem::path file, Log* log, Options options)
-    : file_(std::move(file)), log_(log), options_(options) {
-    removeStaleTemporaries();
+    : file_(std::move(file)), log_(log) {
     load();
-    writer_ = std::thread([this] {
-        writerLoop();
-        std::lock_guard lock(mutex_);
-        writerDone_ = true;
-        saved_.notify_all();
-    });
+    if (!openError_.empty())
+        return;
+    // A save cut short (the process killed between writing the temporary file
+    // and renaming it) leaves its temporary behind; the real file is intact, so
+    // the leftovers only take space. Our writer is not running yet.
+    removeStaleTemporaries(file_);
+    writer_ = std::make_unique<BackgroundWriter>(
+        file_,
+        [this] {
+            PrefMap copy;
+            {
+                std::lock_guard lock(mutex_);
+                copy = map_;
+            }
+            return copy.toJson();
+        },
+        options, log_, kLogPrefix);
+    if (beforeFirstSave_)
+        writer_->setBeforeFirstSave(std::move(beforeFirstSave_));
 }
 
 FilePrefStore::~FilePrefStore() {
     close();
 }
 
-// A save cut short (the process killed between writing the temporary file
-// and renaming it) leaves its temporary behind; the real file is intact, so
-// the leftovers only take space. Our writer is not running yet.
-void FilePrefStore::removeStaleTemporaries() {
-    std::error_code ec;
-    const std::string prefix = file_.filename().string() + ".tmp-";
-    for (const auto& entry : std::filesystem::directory_iterator(file_.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && entry.is_regular_file(ec))
-            std::filesystem::remove(entry.path(), ec);
-    }
-}
-
 void FilePrefStore::load() {
     FileReadResult read = readWholeFile(file_);
-    if (read.status == FileReadResult::Status::Missing)
+    switch (read.status) {
+        case FileReadResult::Status::Missing:
+            return;
+        case FileReadResult::Status::Failed:
+            openError_ = read.error;
+            logError(log_, std::string(kLogPrefix) + ": " + read.error +
+                               "; the saved progress is left as it is");
+            return;
+        case FileReadResult::Status::TooLarge:
+            startFresh(read.error);
+            return;
+        case FileReadResult::Status::Ok:
+            break;
+    }
+    PrefParseResult parsed = PrefMap::fromJson(read.contents);
+    if (!parsed.error.empty()) {
+        startFresh(file_.string() + " is " + parsed.error);
         return;
-    std::string problem = read.error;
-    PrefParseResult parsed;
-    if (read.status == FileReadResult::Status::Ok) {
-        parsed = PrefMap::fromJson(read.contents);
-        if (!parsed.error.empty())
-            problem = file_.string() + " is " + parsed.error;
     }
-    if (!problem.empty()) {
-        moveAside(problem);
-        return;
-    }
-    if (parsed.skipped > 0) {
-        logError(log_, "Preferences: " + file_.string() + ": left out " +
-                           std::to_string(parsed.skipped) + " entries of the wrong kind");
-    }
+    if (!parsed.leftOut.empty())
+        keepOriginalBeforeFirstSave(std::move(read.contents), parsed.leftOut);
     map_ = std::move(parsed.map);
 }
 
 // Every bad file is kept: a second bad start must not replace the copy the
 // first one set aside, which may be the only one holding the player's progress.
-void FilePrefStore::moveAside(const std::string& problem) {
-    std::filesystem::path aside = file_;
-    aside += ".bad";
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
-        aside = file_;
-        aside += ".bad." + std::to_string(n);
-    }
-    std::filesystem::rename(file_, aside, ec);
-    logError(log_, "Preferences: " + problem +
-                       (ec ? "; could not move it aside: " + ec.message()
-                           : "; moved it to " + aside.string()) +
+void FilePrefStore::startFresh(const std::string& problem) {
+    const AsideResult aside = moveAside(file_, kAsideSuffix);
+    logError(log_, std::string(kLogPrefix) + ": " + problem +
+                       (aside.error.empty() ? "; moved it to " + aside.where.string()
+                                            : "; could not move it aside: " + aside.error) +
                        "; starting with empty preferences");
+}
+
+// The first save rewrites the file without what was left out; until the
+// original is safe beside it, no save may happen.
+void FilePrefStore::keepOriginalBeforeFirstSave(std::string original,
+                                                const std::vector<std::string>& leftOut) {
+    logError(log_, std::string(kLogPrefix) + ": " + file_.string() + ": left out " +
+                       std::to_string(leftOut.size()) +
+                       " entries of the wrong kind: " + describeLeftOut(leftOut) +
+                       "; the file as it was is kept aside before the next save");
+    beforeFirstSave_ = [this, original = std::move(original)] {
+        const AsideResult aside = keepCopyAside(file_, kAsideSuffix, original);
+        if (!aside.error.empty())
+            return "cannot keep the file as it was aside: " + aside.error;
+        if (log_)
+            log_->info(std::string(kLogPrefix) + ": kept the file as it was in " +
+                       aside.where.string());
+        return std::string();
+    };
 }
 
 std::int32_t FilePrefStore::getInt(std::string_view key, std::int32_t defaultValue) const {
@@ -112,13 +143,16 @@ template <typename T>
 void FilePrefStore::set(std::string_view key, T value) {
     if (map_.holds(key, value))
         return;
-    std::lock_guard lock(mutex_);
-    if constexpr (std::is_same_v<T, float>) {
-        map_.setFloat(key, value);
-    } else {
-        map_.setInt(key, value);
+    {
+        std::lock_guard lock(mutex_);
+        if constexpr (std::is_same_v<T, float>) {
+            map_.setFloat(key, value);
+        } else {
+            map_.setInt(key, value);
+        }
     }
-    noteChange();
+    if (writer_)
+        writer_->changed();
 }
 
 void FilePrefStore::setInt(std::string_view key, std::int32_t value) {
@@ -130,80 +164,16 @@ void FilePrefStore::setFloat(std::string_view key, float value) {
 }
 
 void FilePrefStore::flush() {
-    std::lock_guard lock(mutex_);
-    flushRequested_ = true;
-    noteChange();
+    if (writer_)
+        writer_->flush();
 }
 
-// Caller holds mutex_.
-void FilePrefStore::noteChange() {
-    const bool wasClean = !dirtyLocked();
-    ++generation_;
-    // The writer already knows about unsaved changes unless this is the first.
-    if (wasClean || flushRequested_)
-        wake_.notify_one();
-}
-
-void FilePrefStore::close() {
-    {
-        std::lock_guard lock(mutex_);
-        if (stopping_)
-            return;
-        stopping_ = true;
-    }
-    wake_.notify_one();
-    writer_.join();
+bool FilePrefStore::close() {
+    return writer_ ? writer_->close() : true;
 }
 
 bool FilePrefStore::waitUntilSaved(std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(mutex_);
-    const std::uint64_t target = generation_;
-    return saved_.wait_for(lock, timeout, [&] {
-        return savedGeneration_ >= target || writerDone_;
-    }) && savedGeneration_ >= target;
-}
-
-void FilePrefStore::writerLoop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || dirtyLocked(); });
-        if (!stopping_ && !flushRequested_) {
-            // Let a burst of changes settle; a flush or close cuts the wait short.
-            const auto delay = failing_ ? options_.retryDelay : options_.saveDelay;
-            wake_.wait_for(lock, delay, [&] { return stopping_ || flushRequested_; });
-        }
-        if (!dirtyLocked())
-            return;  // only reachable when stopping with nothing to save
-        flushRequested_ = false;
-        const PrefMap copy = map_;
-        const std::uint64_t generation = generation_;
-
-        lock.unlock();
-        const bool ok = save(copy);
-        lock.lock();
-
-        if (ok)
-            savedGeneration_ = generation;
-        saved_.notify_all();
-        // Closing makes one attempt for what was unsaved when it began; a disk that
-        // keeps failing must not hang the quit.
-        if (stopping_ && (!ok || !dirtyLocked()))
-            return;
-    }
-}
-
-bool FilePrefStore::save(const PrefMap& map) {
-    const std::string error = replaceFileAtomically(file_, map.toJson());
-    if (!error.empty()) {
-        if (!failing_)
-            logError(log_, "Preferences: could not save: " + error);
-        failing_ = true;
-        return false;
-    }
-    if (failing_)
-        logInfo(log_, "Preferences: saved to " + file_.string() + " again");
-    failing_ = false;
-    return true;
+    return writer_ && writer_->waitUntilSaved(timeout);
 }
 
 }  // namespace hr

@@ -1,47 +1,51 @@
 // The desktop preference store: the map lives in memory, a background writer
-// keeps a file in the data folder up to date.
+// (BackgroundWriter.h) keeps a file in the data folder up to date.
 //
 // Design: only the main thread changes the map, always under `mutex_`; the
-// writer thread only copies it, also under `mutex_`. So main-thread reads need
-// no lock (reads do not race with reads) and only changes lock, briefly. A
-// change bumps `generation_`; the writer waits `saveDelay` after the first
-// unsaved change, copies the map, serialises and replaces the file outside the
-// lock, then records which generation reached the disk. Bursts of changes (a
-// purchase writes two keys) so become one write, a steady stream of changes
-// still reaches the disk every `saveDelay`, rewriting an unchanged value is no
-// change at all, and disk latency never reaches a frame. A failed save is
-// logged once and retried every `retryDelay` until it works.
+// writer thread only copies it, also under `mutex_`, and serialises the copy
+// outside the lock. So main-thread reads need no lock (reads do not race with
+// reads) and only changes lock, briefly. Rewriting an unchanged value is no
+// change at all, so per-frame rewrites never wake the writer.
+//
+// Opening is where outside input enters, so it is strict about what it
+// accepts and never loses what it cannot use: see the constructor.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
+
+#include <memory>
 
 #include "platform/engine/Log.h"
+#include "platform/prefs/BackgroundWriter.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace hr {
 
 class FilePrefStore final : public PrefStore {
 public:
-    struct Options {
-        // Real time that changes must rest before the writer saves them.
-        std::chrono::milliseconds saveDelay{1000};
-        // Real time between attempts after a failed save.
-        std::chrono::milliseconds retryDelay{5000};
-    };
+    using Options = BackgroundWriter::Options;
 
-    // Reads `file` now, on the calling thread, and starts the writer. A missing
-    // file is a fresh installation: the store starts empty. A file that cannot
-    // be read, or not read as a store, is logged as an error and moved aside to
-    // "<file>.bad", or "<file>.bad.N" for the first N free when older copies
-    // are there (every copy is kept), so that the next save does not destroy
-    // what it held; the store then starts empty. `log` is borrowed, may be null, and must
-    // outlive the store; the writer thread logs to it too.
+    // Reads `file` now, on the calling thread, clears the temporaries of saves
+    // that were cut short, and starts the writer. `log` is borrowed, may be
+    // null, and must outlive the store; the writer thread logs to it too.
+    //
+    // - A missing file is a fresh installation: the store starts empty.
+    // - A file that was read but is not a store (bad JSON, a NUL byte, not an
+    //   object), or is larger than kMaxReadBytes, is logged as an error and
+    //   moved aside to "<file>.bad", or "<file>.bad.N" for the first N free
+    //   (every copy is kept); the store starts empty.
+    // - A store with entries it cannot use (a text where a number belongs) is
+    //   loaded without them, the keys left out are logged, and before the first
+    //   save the file as it was is copied aside the same way.
+    // - A file that is there but cannot be read (no permission, a folder or a
+    //   FIFO in its place) is no reason to start from zero: openError() says
+    //   why, nothing is moved, and the store never writes. The caller should
+    //   stop.
     FilePrefStore(std::filesystem::path file, Log* log, Options options);
     FilePrefStore(std::filesystem::path file, Log* log) : FilePrefStore(std::move(file), log, {}) {}
     // Closes: see close().
@@ -63,8 +67,8 @@ public:
 
     // For the orderly quit: saves what is not saved yet (one attempt), blocking
     // the caller, and stops the writer. Later changes stay in memory only.
-    // Idempotent.
-    void close();
+    // Idempotent. False when something changed was not saved.
+    bool close();
 
     // Blocks until every change made before the call, and any flush, is on disk
     // (true), or `timeout` of real time has passed (false), e.g. while saving
@@ -72,36 +76,28 @@ public:
     bool waitUntilSaved(std::chrono::milliseconds timeout) const;
 
     const std::filesystem::path& file() const { return file_; }
+    // Empty unless the file is there and cannot be read (see the constructor).
+    const std::string& openError() const { return openError_; }
+    // The writer's health, for a notice to the player; null when the store
+    // never writes (openError()).
+    const BackgroundWriter* writer() const { return writer_.get(); }
 
 private:
-    void removeStaleTemporaries();
     void load();
-    void noteChange();
-    void writerLoop();
     template <typename T>
     void set(std::string_view key, T value);
-    bool dirtyLocked() const { return savedGeneration_ != generation_; }
-    // One save of `map`; logs the first failure of a run of failures and the recovery.
-    bool save(const PrefMap& map);
-    void moveAside(const std::string& problem);
+    void startFresh(const std::string& problem);
+    void keepOriginalBeforeFirstSave(std::string original, const std::vector<std::string>& leftOut);
 
     const std::filesystem::path file_;
     Log* const log_;
-    const Options options_;
 
     PrefMap map_;  // written by the main thread under mutex_, copied by the writer under mutex_
-
     mutable std::mutex mutex_;
-    std::condition_variable wake_;           // the writer waits on it
-    mutable std::condition_variable saved_;  // waitUntilSaved() waits on it
-    std::uint64_t generation_ = 0;           // bumped by every change and every flush
-    std::uint64_t savedGeneration_ = 0;      // the newest generation on disk
-    bool flushRequested_ = false;
-    bool stopping_ = false;
-    bool writerDone_ = false;
-    bool failing_ = false;  // only touched by the writer thread
+    std::string openError_;
+    BackgroundWriter::BeforeFirstSave beforeFirstSave_;
 
-    std::thread writer_;
+    std::unique_ptr<BackgroundWriter> writer_;  // last: its thread reads the rest
 };
 
 }  // namespace hr

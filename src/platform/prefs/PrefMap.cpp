@@ -51,20 +51,21 @@ std::optional<float> floatFromJson(const nlohmann::json& v) {
     return static_cast<float>(d);
 }
 
-// Reads one section; returns the number of entries left out.
+// Reads one section; names what it leaves out in `leftOut`.
 template <typename Convert>
-std::size_t readSection(const nlohmann::json& root, const char* name, PrefMap& into,
-                        Convert convert) {
+void readSection(const nlohmann::json& root, const char* name, PrefMap& into,
+                 std::vector<std::string>& leftOut, Convert convert) {
     const auto it = root.find(name);
     if (it == root.end())
-        return 0;
-    if (!it->is_object())
-        return 1;
-    std::size_t skipped = 0;
+        return;
+    if (!it->is_object()) {
+        leftOut.emplace_back(name);
+        return;
+    }
     for (const auto& [key, raw] : it->items()) {
         const auto value = convert(raw);
         if (!value) {
-            ++skipped;
+            leftOut.push_back(std::string(name) + "." + key);
             continue;
         }
         if constexpr (std::is_same_v<std::decay_t<decltype(*value)>, float>) {
@@ -73,7 +74,6 @@ std::size_t readSection(const nlohmann::json& root, const char* name, PrefMap& i
             into.setInt(key, *value);
         }
     }
-    return skipped;
 }
 
 }  // namespace
@@ -146,6 +146,12 @@ std::string PrefMap::toJson() const {
 
 PrefParseResult PrefMap::fromJson(std::string_view text) {
     PrefParseResult result;
+    // JSON has no raw NUL, but the parser takes one for the end of the text
+    // and would silently drop whatever follows it.
+    if (text.find('\0') != std::string_view::npos) {
+        result.error = "not valid JSON (it holds a NUL byte)";
+        return result;
+    }
     const nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) {
         result.error = "not valid JSON";
@@ -155,8 +161,12 @@ PrefParseResult PrefMap::fromJson(std::string_view text) {
         result.error = "not a JSON object";
         return result;
     }
-    result.skipped += readSection(root, kIntSection, result.map, intFromJson);
-    result.skipped += readSection(root, kFloatSection, result.map, floatFromJson);
+    readSection(root, kIntSection, result.map, result.leftOut, intFromJson);
+    readSection(root, kFloatSection, result.map, result.leftOut, floatFromJson);
+    for (const auto& [name, value] : root.items()) {
+        if (name != kIntSection && name != kFloatSection)
+            result.leftOut.push_back(name);
+    }
     return result;
 }
 

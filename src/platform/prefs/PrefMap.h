@@ -48,9 +48,10 @@ public:
     // sorted, floats written so that they read back bit-exact. A non-finite
     // float has no JSON form; it is written as null and so reads back as absent.
     std::string toJson() const;
-    // Never throws: malformed text gives an error; entries of the wrong kind
-    // (an integer outside 32 bits, a string, a fraction under "int") are left
-    // out and counted, the rest is kept.
+    // Never throws: malformed text (a NUL byte included) gives an error;
+    // entries of the wrong kind (an integer outside 32 bits, a string, an
+    // object, a fraction under "int") and sections the format does not have
+    // are left out and named, the rest is kept.
     static PrefParseResult fromJson(std::string_view text);
 
     bool operator==(const PrefMap& other) const { return entries_ == other.entries_; }
@@ -74,8 +75,10 @@ struct PrefParseResult {
     PrefMap map;
     // Empty when the text was a readable store; then `map` holds all it had.
     std::string error;
-    // Entries dropped because their value was of the wrong kind.
-    std::size_t skipped = 0;
+    // Entries dropped because their value was of the wrong kind: "int.coins",
+    // or a whole section by its name.
+    std::vector<std::string> leftOut;
+    std::size_t skipped() const { return leftOut.size(); }
 };
 
 }  // namespace hr

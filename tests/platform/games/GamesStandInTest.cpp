@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/games/GamesCommands.h"
 
@@ -34,7 +36,7 @@ protected:
 
     std::unique_ptr<GamesStandIn> make(GamesStandInConfig config = {}, bool init = true) {
         auto games = std::make_unique<GamesStandIn>(
-            queue, log, scoreFile, [this] { return network; }, config);
+            queue, log, scoreFile, [this] { return network; }, config, saving);
         if (init) {
             games->initialize(ClientConfig{});
             games->activate();
@@ -79,6 +81,9 @@ protected:
         return count;
     }
 
+    static constexpr std::chrono::seconds kPatience{10};  // only waited out on failure
+    BackgroundWriter::Options saving{.saveDelay = std::chrono::milliseconds(0),
+                                     .retryDelay = std::chrono::milliseconds(5)};
     MainThreadQueue queue;
     Log log;
     RecordingSink sink;
@@ -155,6 +160,7 @@ TEST_F(GamesStandInTest, ScoreReportsSucceedOnlySignedInWithNetwork) {
         network = c.networkAtReport;
         EXPECT_EQ(report(*games, 1234), c.success);
         EXPECT_EQ(games->entries("top").size(), c.success ? 1u : 0u);
+        games->waitUntilSaved(kPatience);
         EXPECT_EQ(fs::exists(scoreFile), c.success);
         EXPECT_EQ(games->snapshot()["lastReport"]["success"], c.success);
     }
@@ -179,34 +185,65 @@ TEST_F(GamesStandInTest, ScoresPersistAcrossInstancesBestFirstAndTrimmed) {
     EXPECT_EQ(errorLines(), 0u);
 }
 
+// Every bad file is kept: a second bad start must not replace the first copy.
 TEST_F(GamesStandInTest, UnusableScoreFileIsMovedAsideWithOneErrorAndTheBoardStartsEmpty) {
-    for (const char* content :
-         {"{ not json", "[]", R"({"boards": {"top": [{"player": "You", "score": "high"}]}})",
-          R"({"boards": {"top": {"player": "You"}}})"}) {
-        SCOPED_TRACE(content);
-        fs::remove(folder / "scores.json.corrupt");
-        { std::ofstream(scoreFile) << content; }
+    const std::vector<std::string> contents = {
+        "{ not json", "[]", R"({"boards": {"top": [{"player": "You", "score": "high"}]}})",
+        R"({"boards": {"top": {"player": "You"}}})"};
+    const std::vector<std::string> asideNames = {"scores.json.corrupt", "scores.json.corrupt.1",
+                                                 "scores.json.corrupt.2", "scores.json.corrupt.3"};
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        SCOPED_TRACE(contents[i]);
+        { std::ofstream(scoreFile) << contents[i]; }
         sink.clear();
         auto games = make();
         EXPECT_TRUE(games->entries("top").empty());
         EXPECT_EQ(errorLines(), 1u);
         EXPECT_FALSE(fs::exists(scoreFile));
-        EXPECT_EQ(read(folder / "scores.json.corrupt"), content);
 
         ASSERT_EQ(signIn(*games), true);
         ASSERT_EQ(report(*games, 10), true);
+        ASSERT_TRUE(games->waitUntilSaved(kPatience));
         EXPECT_EQ(make()->entries("top").size(), 1u) << "a fresh file replaces the bad one";
     }
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        EXPECT_EQ(read(folder / asideNames[i]), contents[i]);
 }
 
-TEST_F(GamesStandInTest, AScoreThatCannotBeSavedIsReportedAsAFailureAndNotKept) {
+// A save killed half-way leaves its temporary; the next start clears it (and
+// the fixed-name one older versions left), never the real file.
+TEST_F(GamesStandInTest, OpeningClearsTheTemporariesOfSavesCutShort) {
+    {
+        auto games = make();
+        ASSERT_EQ(signIn(*games), true);
+        ASSERT_EQ(report(*games, 77), true);
+    }
+    for (const char* leftover : {"scores.json.tmp", "scores.json.tmp-a1B2c3"})
+        std::ofstream(folder / leftover) << "{\"boards\": {";
+    std::ofstream(folder / "scores.json.tmpfile") << "not ours";
+    auto games = make();
+    EXPECT_EQ(games->entries("top").size(), 1u);
+    EXPECT_FALSE(fs::exists(folder / "scores.json.tmp"));
+    EXPECT_FALSE(fs::exists(folder / "scores.json.tmp-a1B2c3"));
+    EXPECT_TRUE(fs::exists(folder / "scores.json.tmpfile"));
+    EXPECT_EQ(errorLines(), 0u);
+}
+
+// The score reached the service; only the stand-in's own memory of it on
+// this machine is behind, and the writer keeps trying without a frame waiting.
+TEST_F(GamesStandInTest, AScoreThatCannotBeSavedYetIsKeptAndSavedOnceTheDiskAllows) {
     { std::ofstream(folder / "blocker") << "a file where the data folder should be"; }
     scoreFile = folder / "blocker" / "scores.json";
     auto games = make();
     ASSERT_EQ(signIn(*games), true);
-    EXPECT_EQ(report(*games, 99), false);
-    EXPECT_TRUE(games->entries("top").empty());
-    EXPECT_EQ(errorLines(), 1u);
+    EXPECT_EQ(report(*games, 99), true);
+    EXPECT_EQ(games->entries("top").size(), 1u);
+    EXPECT_FALSE(games->waitUntilSaved(std::chrono::milliseconds(100)));
+    EXPECT_EQ(errorLines(), 1u) << "one line for a run of failures, not one per attempt";
+
+    fs::remove(folder / "blocker");
+    ASSERT_TRUE(games->waitUntilSaved(kPatience));
+    EXPECT_EQ(make()->entries("top"), (std::vector<LeaderboardEntry>{{"You", 99}}));
 }
 
 TEST_F(GamesStandInTest, LeaderboardScreenOpensOnlySignedInAndShowsTheEntries) {

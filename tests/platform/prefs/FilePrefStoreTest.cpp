@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/prefs/AtomicFile.h"
 #include "support/TempDir.h"
 
@@ -130,51 +133,38 @@ TEST_F(FilePrefStoreTest, RewritingUnchangedValuesSchedulesNoSave) {
     EXPECT_FALSE(store->waitUntilSaved(0ms));
 }
 
-TEST_F(FilePrefStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
+// A file that was read but is no store is kept aside, every copy of it, and
+// the game starts from defaults with one error line.
+TEST_F(FilePrefStoreTest, FileThatIsNoStoreIsMovedAsideAndTheStoreStartsEmpty) {
+    using namespace std::string_literals;
     struct Case {
         const char* what;
-        std::function<void(const std::filesystem::path&)> make;
+        std::string contents;
     };
     const std::vector<Case> cases = {
-        {"truncated",
-         [](const auto& f) {
-             test::writeText(f, "{\"int\": {\"coins\": 12");
-         }},
-        {"not an object",
-         [](const auto& f) {
-             test::writeText(f, "[1, 2, 3]");
-         }},
-        {"empty",
-         [](const auto& f) {
-             test::writeText(f, "");
-         }},
-        {"a folder",
-         [](const auto& f) {
-             std::filesystem::create_directory(f);
-         }},
+        {"truncated", R"({"int": {"coins": 12)"},
+        {"not an object", "[1, 2, 3]"},
+        {"empty", ""},
+        // The parser would stop at the NUL; the next save would lose the rest.
+        {"a NUL after valid JSON", "{\"int\": {\"coins\": 12}}\0{\"int\": {\"level\": 1}}"s},
+        {"larger than any store", "{\"int\": {\"coins\": 1}}" + std::string(kMaxReadBytes, ' ')},
     };
-    for (const Case& c : cases) {
+    std::filesystem::create_directories(file_.parent_path());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(file_.parent_path());
-        std::filesystem::create_directories(file_.parent_path());
-        c.make(file_);
-        const bool wasFolder = std::filesystem::is_directory(file_);
-        const std::string before = wasFolder ? "" : test::readText(file_);
+        test::writeText(file_, c.contents);
         sink_.clear();
 
         auto store = open();
-        EXPECT_EQ(store->getInt("coins"), 0);
+        EXPECT_EQ(store->openError(), "");
         EXPECT_TRUE(store->snapshot().empty());
         ASSERT_EQ(errors().size(), 1u);
-        EXPECT_THAT(errors()[0], HasSubstr("prefs.json.bad"));
-
-        // Kept for whoever wants to recover it, and out of the way of the next save.
         std::filesystem::path aside = file_;
-        aside += ".bad";
-        ASSERT_TRUE(std::filesystem::exists(aside));
-        if (!wasFolder) {
-            EXPECT_EQ(test::readText(aside), before);
-        }
+        aside += i == 0 ? ".bad" : ".bad." + std::to_string(i);
+        EXPECT_THAT(errors()[0], HasSubstr(aside.string()));
+        // Kept whole for whoever wants to recover it, and out of the way of the next save.
+        EXPECT_EQ(test::readText(aside), c.contents);
         store->setInt("coins", 5);
         store->flush();
         ASSERT_TRUE(store->waitUntilSaved(kPatience));
@@ -182,16 +172,93 @@ TEST_F(FilePrefStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
-TEST_F(FilePrefStoreTest, WrongKindEntriesAreDroppedTheRestIsKept) {
+// A file that is there but cannot be read says nothing about the progress in
+// it: starting from zero would overwrite it at the first save. The store
+// reports it, moves nothing and never writes.
+TEST_F(FilePrefStoreTest, FileThatCannotBeReadIsLeftAloneAndReported) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        bool needsNonRoot = false;
+    };
+    const std::vector<Case> cases = {
+        {"a folder",
+         [](const auto& f) {
+             std::filesystem::create_directory(f);
+         }},
+        // Opening a FIFO the ordinary way would hang the start.
+        {"a FIFO",
+         [](const auto& f) {
+             ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0);
+         }},
+        // Reading it would fill the memory.
+        {"a link to /dev/zero",
+         [](const auto& f) {
+             std::filesystem::create_symlink("/dev/zero", f);
+         }},
+        {"no permission",
+         [](const auto& f) {
+             test::writeText(f, R"({"int": {"coins": 900}})");
+             std::filesystem::permissions(f, std::filesystem::perms::none);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsNonRoot && ::geteuid() == 0)
+            continue;  // root reads any file; the other cases still run
+        std::filesystem::remove_all(file_.parent_path());
+        std::filesystem::create_directories(file_.parent_path());
+        c.make(file_);
+        const std::vector<std::string> before = filesInDataDir();
+        const auto kindBefore = std::filesystem::symlink_status(file_).type();
+        sink_.clear();
+
+        auto store = open({.saveDelay = 0ms, .retryDelay = 0ms});
+        EXPECT_THAT(store->openError(), HasSubstr("cannot"));
+        EXPECT_THAT(store->openError(), HasSubstr(file_.string()));
+        ASSERT_EQ(errors().size(), 1u);
+        store->setInt("coins", 5);
+        store->flush();
+        store.reset();
+        EXPECT_EQ(filesInDataDir(), before);
+        EXPECT_EQ(std::filesystem::symlink_status(file_).type(), kindBefore);
+    }
+}
+
+TEST_F(FilePrefStoreTest, WrongKindEntriesAreLeftOutNamedAndTheOriginalKeptBeforeTheFirstSave) {
     std::filesystem::create_directories(file_.parent_path());
-    test::writeText(file_,
-                    R"({"int": {"coins": 75, "level": "yes"}, "float": {"DistanceCovered": 9.5}})");
-    auto store = open();
-    EXPECT_EQ(store->getInt("coins"), 75);
-    EXPECT_EQ(store->getFloat("DistanceCovered"), 9.5f);
-    EXPECT_FALSE(store->hasKey("level"));
-    ASSERT_EQ(errors().size(), 1u);
-    EXPECT_THAT(errors()[0], HasSubstr("left out 1 entries"));
+    const std::string original =
+        R"({"int": {"coins": 75, "level": "yes", "horse_2": {"owned": 1}},)"
+        R"( "float": {"DistanceCovered": 9.5}})";
+    test::writeText(file_, original);
+    std::filesystem::path aside = file_;
+    aside += ".bad";
+    test::writeText(aside, "an older copy");
+    {
+        auto store = open();
+        EXPECT_EQ(store->getInt("coins"), 75);
+        EXPECT_EQ(store->getFloat("DistanceCovered"), 9.5f);
+        EXPECT_FALSE(store->hasKey("level"));
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_THAT(errors()[0], HasSubstr("left out 2 entries"));
+        EXPECT_THAT(errors()[0], HasSubstr("\"int.level\""));
+        EXPECT_THAT(errors()[0], HasSubstr("\"int.horse_2\""));
+        // Nothing saved yet, so nothing copied yet.
+        EXPECT_EQ(test::readText(file_), original);
+        store->setInt("coins", 80);
+    }
+    EXPECT_EQ(onDisk().findInt("coins"), 80);
+    std::filesystem::path copy = file_;
+    copy += ".bad.1";
+    EXPECT_EQ(test::readText(copy), original);
+    EXPECT_EQ(test::readText(aside), "an older copy");
+    EXPECT_EQ(errors().size(), 1u);
+
+    // The saved file is clean: the next start keeps no further copy.
+    open().reset();
+    EXPECT_THAT(filesInDataDir(),
+                ::testing::ElementsAre("prefs.json", "prefs.json.bad", "prefs.json.bad.1"));
 }
 
 TEST_F(FilePrefStoreTest, FailedSaveIsLoggedOnceRetriedAndRecovers) {

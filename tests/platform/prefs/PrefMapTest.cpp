@@ -1,5 +1,6 @@
 #include "platform/prefs/PrefMap.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -112,7 +113,7 @@ TEST(PrefMap, JsonRoundTripIsBitExact) {
 
     const PrefParseResult back = PrefMap::fromJson(map.toJson());
     ASSERT_EQ(back.error, "");
-    EXPECT_EQ(back.skipped, 0u);
+    EXPECT_EQ(back.skipped(), 0u);
     EXPECT_EQ(back.map, map);
     for (std::size_t i = 0; i < floats.size(); ++i) {
         const auto f = back.map.findFloat("f" + std::to_string(i));
@@ -133,7 +134,7 @@ TEST(PrefMap, SavingNeverThrowsOnUnwritableValues) {
     const PrefParseResult back = PrefMap::fromJson(text);
     ASSERT_EQ(back.error, "");
     // JSON has no non-finite numbers: they come back absent, not as garbage.
-    EXPECT_EQ(back.skipped, 2u);
+    EXPECT_EQ(back.skipped(), 2u);
     EXPECT_FALSE(back.map.contains("nan"));
     EXPECT_FALSE(back.map.contains("inf"));
     EXPECT_EQ(back.map.findInt("bad utf8 \xEF\xBF\xBD"), 4);
@@ -141,15 +142,18 @@ TEST(PrefMap, SavingNeverThrowsOnUnwritableValues) {
 }
 
 TEST(PrefMap, UnreadableTextIsAnError) {
-    for (const char* text : {"", "{", "{\"int\": {\"coins\": 1}", "[]", "42", "null", "\"int\"",
-                             "{\"int\": {}} trailing", "\xFF"}) {
+    using namespace std::string_literals;
+    for (const std::string& text :
+         {""s, "{"s, "{\"int\": {\"coins\": 1}"s, "[]"s, "42"s, "null"s, "\"int\""s,
+          "{\"int\": {}} trailing"s, "\xFF"s, "{\"int\": {\"coins\": 1}}\0{\"lost\": 1}"s,
+          "{\"int\": {\"co\0ins\": 1}}"s}) {
         const PrefParseResult r = PrefMap::fromJson(text);
         EXPECT_NE(r.error, "") << text;
         EXPECT_TRUE(r.map.empty()) << text;
     }
 }
 
-TEST(PrefMap, EntriesOfTheWrongKindAreLeftOutAndCounted) {
+TEST(PrefMap, EntriesOfTheWrongKindAreLeftOutAndNamed) {
     const PrefParseResult r = PrefMap::fromJson(R"({
         "format": 2,
         "int": {
@@ -164,7 +168,11 @@ TEST(PrefMap, EntriesOfTheWrongKindAreLeftOutAndCounted) {
         }
     })");
     ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.skipped, 12u);
+    // A section the format does not have is left out as a whole.
+    EXPECT_THAT(r.leftOut, ::testing::UnorderedElementsAre(
+                               "format", "int.tooBig", "int.tooSmall", "int.huge", "int.fraction",
+                               "int.wholeFloat", "int.text", "int.nothing", "int.flag",
+                               "int.nested", "float.text", "float.nothing", "float.beyondFloat"));
     EXPECT_EQ(r.map.size(), 5u);
     EXPECT_EQ(r.map.findInt("coins"), 120);
     EXPECT_EQ(r.map.findInt("min"), std::numeric_limits<std::int32_t>::min());
@@ -176,7 +184,7 @@ TEST(PrefMap, EntriesOfTheWrongKindAreLeftOutAndCounted) {
 TEST(PrefMap, SectionsThatAreNotObjectsCountAsOneBadEntry) {
     const PrefParseResult r = PrefMap::fromJson(R"({"int": [1, 2], "float": {"x": 1.5}})");
     ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.skipped, 1u);
+    EXPECT_EQ(r.skipped(), 1u);
     EXPECT_EQ(r.map.findFloat("x"), 1.5f);
 }
 
