@@ -1,6 +1,7 @@
 #include "level/CoinsDisplay.h"
 
 #include "level/RunHelpers.h"
+#include "platform/engine/Math.h"
 
 void CoinsDisplay::describe(hr::TypeBuilder<CoinsDisplay>& t) {
     t.instance(&CoinsDisplay::obj)
@@ -20,7 +21,7 @@ void CoinsDisplay::awake() {
 
 void CoinsDisplay::AddCoin() {
     const int pick = engine().randomRange(0, static_cast<int>(numbers.size()));
-    coins += numbers[static_cast<std::size_t>(pick)];
+    coins = hr::saturatingAdd(coins, numbers[static_cast<std::size_t>(pick)]);
     hr::level::showNumber(textLabel, coins);
 }
 
@@ -29,5 +30,6 @@ void CoinsDisplay::ShowScore(int score) {
 }
 
 void CoinsDisplay::onDestroy() {
-    hr::level::writeInt(*this, PrefKeys::coins, hr::level::readInt(*this, PrefKeys::coins) + coins);
+    hr::level::writeInt(*this, PrefKeys::coins,
+                        hr::saturatingAdd(hr::level::readInt(*this, PrefKeys::coins), coins));
 }

@@ -6,6 +6,7 @@
 #include "platform/android/LinkOpener.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Settings.h"
 #include "platform/prefs/PrefStore.h"
 #include "services/VersionManager.h"
@@ -20,7 +21,7 @@ void CheckForUpdate::describe(hr::TypeBuilder<CheckForUpdate>& t) {
 void CheckForUpdate::awake() {
     if (hr::PrefStore* prefs = engine().services().prefs)
         prefs->setInt(PrefKeys::Notification_Counter,
-                      prefs->getInt(PrefKeys::Notification_Counter) + 1);
+                      hr::saturatingAdd(prefs->getInt(PrefKeys::Notification_Counter), 1));
 }
 
 // Checks at creations 1, 4, 7, ...: at 4 the count goes back to 1, so the

@@ -1,6 +1,8 @@
 // Coins, score and distance of a run, and the best score.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <set>
 
 #include "RunFixture.h"
@@ -41,6 +43,20 @@ TEST_F(Counters, TheRunsCoinsAreBankedWheneverTheLevelIsLeft) {
     frames(1);
     EXPECT_EQ(engine.activeScene().buildIndex, 1);
     EXPECT_EQ(pref("coins"), 200);
+}
+
+// A balance near the top must not wrap to a negative one after a ride.
+TEST_F(Counters, BankingStopsAtTheLargestBalance) {
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    prefs.setInt("coins", kMax - 5);
+    startLevel();
+    CoinsDisplay::obj->coins = 30;
+    objects.manager->Reload_level();
+    frames(1);
+    EXPECT_EQ(pref("coins"), kMax);
+    CoinsDisplay::obj->coins = kMax;
+    CoinsDisplay::obj->AddCoin();
+    EXPECT_EQ(CoinsDisplay::obj->coins, kMax);
 }
 
 TEST_F(Counters, ARunWithoutCoinsLeavesTheBalanceAlone) {

@@ -6,6 +6,9 @@
 // rotation of (0, yaw, 0) turns forward (0, 0, 1) toward +x as yaw grows.
 #pragma once
 
+#include <cstdint>
+#include <limits>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -43,6 +46,17 @@ inline float moveTowards(float c, float target, float maxDelta) {
     return target;
 }
 Vec3 moveTowards(const Vec3& c, const Vec3& target, float maxDelta);
+
+// a + b held at the ends of the 32-bit range instead of wrapping: a saved
+// counter that reaches the top stays there rather than turning negative.
+inline constexpr std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = std::int64_t{a} + b;
+    if (sum > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(sum);
+}
 
 Quat quatFromEuler(const Vec3& degrees);
 // Each angle in [0, 360).

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "OnlineFixture.h"
@@ -60,6 +62,13 @@ TEST_F(CheckForUpdateTest, ChecksAtTheFirstCreationAndEveryThirdAfter) {
     }
     EXPECT_THAT(shown, ElementsAre(true, false, false, true, false, false, true, false));
     EXPECT_THAT(counter, ElementsAre(1, 2, 3, 1, 2, 3, 1, 2));
+}
+
+TEST_F(CheckForUpdateTest, TheCounterStopsAtItsLargestValue) {
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    prefs.setInt(kCounter, kMax);
+    loadMenu();
+    EXPECT_EQ(prefs.getInt(kCounter), kMax);
 }
 
 TEST_F(CheckForUpdateTest, TheFirstCheckMakesTheManagerAndFindsNoAnswerYet) {
