@@ -85,6 +85,7 @@ void fillOverlays(Program& program, OverlayModel& model) {
         model.overlays.push_back(std::move(o));
     }
     addAdOverlay(program, model);
+    model.notice = program.saveNotice();
 }
 
 int runWindowed(Program& program) {
@@ -137,6 +138,11 @@ int runWindowed(Program& program) {
     if (rc == kDesktopFailed)
         std::fprintf(stderr, "horse-ride: %s\n", error.c_str());
     program.shutdown();
+    if (!program.progressSaved()) {
+        std::fprintf(stderr,
+                     "horse-ride: the progress of this run could not be saved (see the log)\n");
+        return 1;
+    }
     return rc == kDesktopOk ? 0 : 1;
 }
 

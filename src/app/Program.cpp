@@ -1,9 +1,15 @@
 #include "app/Program.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/SettingsFile.h"
 #include "platform/ads/AdCommands.h"
@@ -37,6 +43,10 @@ std::string installationId(const std::filesystem::path& dataDir) {
     return out;
 }
 
+constexpr const char* kLockFile = "horse-ride.lock";
+constexpr const char* kLogFile = "horse-ride.log";
+constexpr double kSaveNoticeSeconds = 6.0;
+
 }  // namespace
 
 Program::Program(Options options) : options_(std::move(options)) {
@@ -60,6 +70,48 @@ Program::~Program() {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
+    if (dataDirLock_ >= 0)
+        ::close(dataDirLock_);
+}
+
+// Two games on one folder would each overwrite the other's progress and clear
+// the other's temporary files. The lock is the kernel's: it goes with the
+// process however that ends, so a crash never leaves the folder locked.
+bool Program::lockDataDir(std::string& error) {
+    const std::filesystem::path lockFile = dataDir_ / kLockFile;
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // A read-only folder still lets the game run on what it can read.
+        engine_->log().error("Data folder: cannot create " + lockFile.string() + ": " +
+                             std::strerror(errno) + "; running without the lock");
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) {
+            error = "the data folder " + dataDir_.string() +
+                    " is in use by another horse-ride; close that one first, or give this one "
+                    "another --data-dir";
+            return false;
+        }
+        engine_->log().error("Data folder: cannot lock " + lockFile.string() + ": " +
+                             std::strerror(err) + "; running without the lock");
+        return true;
+    }
+    dataDirLock_ = fd;
+    return true;
+}
+
+void Program::openLogFile() {
+    std::string why;
+    fileSink_ = FileLogSink::open(dataDir_ / kLogFile, {}, why);
+    if (!fileSink_) {
+        engine_->log().error("Log: " + why);
+        return;
+    }
+    engine_->log().addSink(fileSink_.get());
+    fileSink_->flushOnCrash();
 }
 
 std::filesystem::path Program::defaultDataDir() {
@@ -96,10 +148,10 @@ bool Program::init(std::string& error, bool openProgress) {
         error = "cannot create the data folder " + dataDir_.string() + ": " + ec.message();
         return false;
     }
-    if (std::FILE* f = std::fopen((dataDir_ / "horse-ride.log").c_str(), "w")) {
-        fileSink_ = std::make_unique<StreamSink>(f, true);
-        engine_->log().addSink(fileSink_.get());
-    }
+    // Before anything in the folder is touched, the log included.
+    if (!lockDataDir(error))
+        return false;
+    openLogFile();
 
     AppInfo& app = engine_->app();
     app.versionName = settings_.getString("app.version_name");
@@ -119,9 +171,7 @@ bool Program::init(std::string& error, bool openProgress) {
                                                    app.versionName, &engine_->log());
     wireServices();
     registerScenes(*engine_);
-    if (openProgress)
-        openSavedProgress();
-    return true;
+    return !openProgress || openSavedProgress(error);
 }
 
 // The local ad networks and games service, configured from the settings and
@@ -182,6 +232,7 @@ bool Program::makeStandIns(std::string& error) {
     }
     http_ = std::make_unique<HttpClient>();
     e.addPump([this](double now) {
+        updateSaveNotice(now);
         http_->poll();
         ads_->tick(now);
         games_->tick(now);
@@ -212,19 +263,53 @@ void Program::wireServices() {
     s.runs = runs_.get();
 }
 
-void Program::openSavedProgress(bool inMemory) {
+bool Program::openSavedProgress(std::string& error, bool inMemory) {
     if (prefs_)
-        return;
+        return true;
     if (inMemory || options_.memoryPrefs) {
         prefs_ = std::make_unique<MemoryPrefStore>();
     } else {
-        prefs_ = std::make_unique<FilePrefStore>(dataDir_ / "prefs.json", &engine_->log());
+        auto file = std::make_unique<FilePrefStore>(dataDir_ / "prefs.json", &engine_->log());
+        if (!file->openError().empty()) {
+            error = "cannot read the saved progress (" + file->openError() +
+                    "); nothing was changed: make the file readable, or move it away to start "
+                    "afresh";
+            return false;
+        }
+        prefs_ = std::move(file);
     }
     engine_->services().prefs = prefs_.get();
+    return true;
+}
+
+// Polled once a frame: the writer counts its runs of failures and its
+// recoveries, so none is missed between two frames. Once a run is enough to
+// tell the player; more would only nag.
+void Program::updateSaveNotice(double realNow) {
+    const auto* file = dynamic_cast<const FilePrefStore*>(prefs_.get());
+    const BackgroundWriter* writer = file ? file->writer() : nullptr;
+    if (writer) {
+        const std::uint64_t failures = writer->failureRuns();
+        const std::uint64_t recoveries = writer->recoveries();
+        if (saveFailuresNoticed_ == 0 && failures > 0) {
+            saveNotice_ = "Your progress could not be saved. The game keeps trying.";
+            saveNoticeUntil_ = realNow + kSaveNoticeSeconds;
+            saveFailuresNoticed_ = failures;
+            saveRecoveriesNoticed_ = recoveries;
+        } else if (saveFailuresNoticed_ > 0 && !saveRecoveryNoticed_ &&
+                   recoveries > saveRecoveriesNoticed_ && !writer->failing()) {
+            saveNotice_ = "Your progress is saved again.";
+            saveNoticeUntil_ = realNow + kSaveNoticeSeconds;
+            saveRecoveryNoticed_ = true;
+        }
+    }
+    if (!saveNotice_.empty() && realNow >= saveNoticeUntil_)
+        saveNotice_.clear();
 }
 
 bool Program::startFirstScene(std::string& error) {
-    openSavedProgress();
+    if (!openSavedProgress(error))
+        return false;
     if (!engine_->loadSceneNow(options_.scene)) {
         error = "there is no scene " + std::to_string(options_.scene);
         return false;
@@ -251,7 +336,9 @@ void Program::shutdown() {
     engine_->services().runs = nullptr;
     runs_.reset();
     if (auto* file = dynamic_cast<FilePrefStore*>(prefs_.get()))
-        file->close();
+        progressSaved_ = file->close();
+    if (fileSink_)
+        fileSink_->flush();
 }
 
 }  // namespace hr

@@ -4,6 +4,7 @@
 // desktop backend and drives the same engine.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -46,7 +47,9 @@ public:
     bool init(std::string& error, bool openProgress = true);
     // Opens the saved progress (after the command line and the scenario were
     // found sound, so bad input never touches it); inMemory keeps it off disk.
-    void openSavedProgress(bool inMemory = false);
+    // False with a message when the saved progress is there but cannot be
+    // read: the game must not start from zero over it.
+    bool openSavedProgress(std::string& error, bool inMemory = false);
     // Builds the first scene (--scene, default 0).
     bool startFirstScene(std::string& error);
 
@@ -59,6 +62,12 @@ public:
     double frameSeconds() const { return 1.0 / options_.fps; }
     // Orderly quit: application-quit and destroy callbacks, then the store is saved.
     void shutdown();
+    // After shutdown(): whether the last save of the progress worked (true
+    // when there was nothing to save or the progress is kept in memory).
+    bool progressSaved() const { return progressSaved_; }
+    // A short notice for the player about saving ("" when none is up): shown
+    // the first time a save fails in a run, and when saving works again.
+    const std::string& saveNotice() const { return saveNotice_; }
 
     Engine& engine() { return *engine_; }
     Input& input() { return input_; }
@@ -85,13 +94,17 @@ public:
 private:
     void wireServices();
     bool makeStandIns(std::string& error);
+    bool lockDataDir(std::string& error);
+    void openLogFile();
+    void updateSaveNotice(double realNow);
 
     Options options_;
     std::filesystem::path dataDir_;
     Settings settings_;
     RecordingSink record_;
     std::unique_ptr<StreamSink> stderrSink_;
-    std::unique_ptr<StreamSink> fileSink_;
+    std::unique_ptr<FileLogSink> fileSink_;
+    int dataDirLock_ = -1;  // held (flock) for the whole run
     Input input_;
     AudioSystem audio_;
     // Before the engine: its colliders unregister from the world when the engine tears down.
@@ -108,6 +121,12 @@ private:
     std::function<void(double)> afterFrame_;
     std::map<std::string, Command> commands_;
     bool shutDown_ = false;
+    bool progressSaved_ = true;
+    std::string saveNotice_;
+    double saveNoticeUntil_ = 0.0;
+    std::uint64_t saveFailuresNoticed_ = 0;
+    std::uint64_t saveRecoveriesNoticed_ = 0;  // when the failure was noticed
+    bool saveRecoveryNoticed_ = false;
     bool scratchDir_ = false;  // made for this run; removed at the end
 };
 

@@ -74,6 +74,7 @@ std::string dumpState(Program& program) {
     for (const LogLine& l : program.logRecord().lines())
         log.push_back({{"level", l.level == LogLevel::Info ? "info" : "error"}, {"text", l.text}});
     j["log"] = log;
+    j["saveNotice"] = program.saveNotice();
     nlohmann::json services = nlohmann::json::object();
     if (auto* a = program.adStandIn())
         services["ads"] = a->snapshot();

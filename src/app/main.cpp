@@ -28,7 +28,8 @@ int runHeadless(hr::Program& program, const hr::Options& o) {
     for (const auto& [verb, _] : program.commands()) verbs.push_back(verb);
     if (!o.scenario.empty() && !hr::loadScenario(o.scenario, scenario, error, verbs))
         return fail(error);
-    program.openSavedProgress();
+    if (!program.openSavedProgress(error))
+        return fail(error);
     hr::FrameStats stats;
     bool shotTaken = o.screenshot.empty();
     // With the autopilot and no script, the player's part around the ride is played too.
@@ -75,6 +76,8 @@ int runHeadless(hr::Program& program, const hr::Options& o) {
     program.shutdown();
     if (!shotTaken)
         std::fprintf(stderr, "horse-ride: the run ended before --at %g\n", o.screenshotAt);
+    if (!program.progressSaved())
+        return fail("the progress of this run could not be saved (see the log)");
     return status;
 }
 
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
             return fail("there is no scene " + std::to_string(*options->listScene));
         // Listing builds the scene, whose start-up may write progress: keep the saved one out of
         // it.
-        program.openSavedProgress(true);
+        program.openSavedProgress(error, true);
         program.engine().loadSceneNow(*options->listScene);
         std::cout << hr::listScene(program.engine());
         return 0;
@@ -110,7 +113,8 @@ int main(int argc, char** argv) {
     if (!options->headless) {
         if (!options->scenario.empty())
             return fail("--scenario runs headless: add --headless");
-        program.openSavedProgress();
+        if (!program.openSavedProgress(error))
+            return fail(error);
         return hr::runWindowed(program);
     }
     return runHeadless(program, *options);

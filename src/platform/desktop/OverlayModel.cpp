@@ -20,6 +20,10 @@ Vec4 centred(float w, float h) {
 
 }  // namespace
 
+Vec4 noticeGeometry() {
+    return {(kReferenceCanvas.x - 900.0f) * 0.5f, kReferenceCanvas.y - 84.0f, 900.0f, 56.0f};
+}
+
 OverlayGeometry overlayGeometry(const Overlay& o) {
     OverlayGeometry g;
     if (isAd(o.kind)) {

@@ -42,9 +42,19 @@ struct Overlay {
 
 struct OverlayModel {
     std::vector<Overlay> overlays;
+    // A one-line message from the program (saving failed), drawn as a strip at
+    // the top over everything; it takes no pointer and blocks no control.
+    std::string notice;
+    // Whether an overlay is up (the notice does not count: it is not modal).
     bool empty() const { return overlays.empty(); }
-    void clear() { overlays.clear(); }
+    void clear() {
+        overlays.clear();
+        notice.clear();
+    }
 };
+
+// Where the notice strip lies, in reference pixels.
+Vec4 noticeGeometry();
 
 enum class OverlayControl { None, Close, Copy };
 

@@ -179,8 +179,10 @@ void Renderer::drawScene(const Engine& engine, int w, int h, bool still) {
 bool Renderer::drawFrame(const Engine& engine, const FrameView& view) {
     const int w = std::max(view.width, 1), h = std::max(view.height, 1);
     tree_.rebuild(engine);
-    // Overlays count down and animate, a fade moves: such frames are always drawn.
-    const bool overlaid = view.overlays && !view.overlays->empty();
+    // Overlays count down and animate, a notice comes and goes, a fade moves:
+    // such frames are always drawn.
+    const bool overlaid =
+        view.overlays && (!view.overlays->empty() || !view.overlays->notice.empty());
     const SceneInfo& scene = engine.activeScene();
     const float veil = scene.buildIndex < 0  // objects made by hand, in no scene
                            ? 0.0f

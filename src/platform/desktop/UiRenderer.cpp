@@ -526,6 +526,11 @@ void UiRenderer::drawOverlays(const OverlayModel& model, const CanvasLayout& lay
                               const PointerRouter* looks) {
     for (std::size_t i = 0; i < model.overlays.size(); ++i)
         overlay(model.overlays[i], i, layout, font, looks);
+    if (!model.notice.empty()) {
+        const Vec4 strip = layout.toWindow(noticeGeometry());
+        quad(strip, rgba(0.55f, 0.12f, 0.1f, 0.92f), Shape::Rect, 12.0f * layout.scale);
+        text(font, model.notice, 26.0f * layout.scale, strip, Text::Align::Center, rgba(1, 1, 1));
+    }
     flush(layout);
 }
 
