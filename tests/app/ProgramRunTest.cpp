@@ -3,6 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "RunProgram.h"
@@ -319,6 +326,82 @@ TEST_F(ProgramRun, AutopilotRoadStartsFreshThenContinuesTheSavedGame) {
     EXPECT_THAT(second.out, ::testing::Not(HasSubstr("consent")));
     EXPECT_THAT(second.out, HasSubstr("Back in the main menu; the game quits."));
     EXPECT_GT(storedCoins(prefsFile()), afterFirst);
+}
+
+}  // namespace hr
+
+namespace hr {
+
+// A second game on the same folder would overwrite the first one's progress
+// and clear its temporaries: it must stop before it touches anything.
+TEST_F(ProgramRun, ASecondGameOnTheSameDataFolderStopsAndTouchesNothing) {
+    const std::filesystem::path log = dir / "data" / "horse-ride.log";
+    const pid_t first =
+        test::spawnProgram({"--headless", "--data-dir", dataDir(), "--frames", "100000000"},
+                           dir.path(), "first-");
+    ASSERT_GT(first, 0);
+    for (int i = 0; i < 1000 && !std::filesystem::exists(log); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(log));
+    auto inodeOf = [](const std::filesystem::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto logInode = inodeOf(log);
+
+    RunResult second = run({"--headless", "--data-dir", dataDir(), "--frames", "1"});
+    EXPECT_EQ(second.exitCode, 1);
+    ASSERT_THAT(second.errLines(), SizeIs(1)) << second.err;
+    EXPECT_THAT(second.err, HasSubstr(dataDir()));
+    EXPECT_THAT(second.err, HasSubstr("in use"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "horse-ride.log.1"))
+        << "the running game's log was rotated away";
+    EXPECT_EQ(inodeOf(log), logInode) << "the running game's log was replaced";
+
+    // The lock goes with the process, however it ends.
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    RunResult third = run({"--headless", "--data-dir", dataDir(), "--frames", "1"});
+    EXPECT_EQ(third.exitCode, 0) << third.err;
+}
+
+// The log of the run that went wrong is what a player reports with, so the
+// next start, even one that stops at once, keeps it.
+TEST_F(ProgramRun, TheNextStartKeepsThePreviousLog) {
+    ASSERT_EQ(runScenario(scenario("ok.scn", "wait 3\nquit\n")).exitCode, 0);
+    const std::string firstLog = readText(dir / "data" / "horse-ride.log");
+    ASSERT_FALSE(firstLog.empty());
+    RunResult bad = runScenario(scenario("bad.scn", "fly away\n"));
+    EXPECT_GT(bad.exitCode, 0);
+    EXPECT_EQ(readText(dir / "data" / "horse-ride.log.1"), firstLog);
+}
+
+// Saved progress that is there but cannot be read is no reason to start from
+// zero: the game says what is wrong and leaves the file alone.
+TEST_F(ProgramRun, SavedProgressThatCannotBeReadStopsTheStartAndIsLeftAlone) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a folder",
+         [&] {
+             std::filesystem::create_directories(prefsFile());
+             writeText(prefsFile() / "inside", "kept");
+         }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(prefsFile().c_str(), 0644), 0); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(dir / "data");
+        std::filesystem::create_directories(dir / "data");
+        make();
+        const auto kind = std::filesystem::symlink_status(prefsFile()).type();
+        RunResult r = runScenario(scenario("any.scn", "wait 0.1\n"));
+        EXPECT_EQ(r.exitCode, 1);
+        ASSERT_THAT(r.errLines(), ::testing::Contains(HasSubstr("cannot read the saved progress")))
+            << r.err;
+        EXPECT_THAT(r.err, HasSubstr(prefsFile().string()));
+        EXPECT_EQ(std::filesystem::symlink_status(prefsFile()).type(), kind);
+        EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.json.bad"));
+    }
 }
 
 }  // namespace hr

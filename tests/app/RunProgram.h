@@ -28,11 +28,12 @@ struct RunResult {
     std::vector<std::string> errLines() const { return lines(err); }
 };
 
-// Runs horse-ride with `args`; stdout and stderr go through files in `scratch`.
-inline RunResult runProgram(const std::vector<std::string>& args,
-                            const std::filesystem::path& scratch) {
-    const std::string outFile = (scratch / "stdout.txt").string();
-    const std::string errFile = (scratch / "stderr.txt").string();
+// Starts horse-ride with `args` and returns its pid (-1 if it could not be
+// started); stdout and stderr go to "<tag>stdout.txt" and "<tag>stderr.txt" in `scratch`.
+inline pid_t spawnProgram(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                          const std::string& tag = "") {
+    const std::string outFile = (scratch / (tag + "stdout.txt")).string();
+    const std::string errFile = (scratch / (tag + "stderr.txt")).string();
     std::vector<std::string> argv{HORSE_RIDE};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
@@ -46,19 +47,26 @@ inline RunResult runProgram(const std::vector<std::string>& args,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    RunResult r;
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, HORSE_RIDE, &actions, nullptr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    return rc == 0 ? pid : -1;
+}
+
+// Runs horse-ride with `args` to its end; stdout and stderr go through files in `scratch`.
+inline RunResult runProgram(const std::vector<std::string>& args,
+                            const std::filesystem::path& scratch) {
+    RunResult r;
+    const pid_t pid = spawnProgram(args, scratch);
+    if (pid < 0)
         return r;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status))
         r.exitCode = WEXITSTATUS(status);
-    r.out = readText(outFile);
-    r.err = readText(errFile);
+    r.out = readText(scratch / "stdout.txt");
+    r.err = readText(scratch / "stderr.txt");
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/Program.h"
+#include "platform/prefs/FilePrefStore.h"
 #include "support/TempDir.h"
 
 namespace hr {
@@ -50,9 +51,13 @@ void playWhileSavesFail(const std::function<void(const std::filesystem::path& da
 
     program.prefs().setInt("coins", 5);
     program.frame();
+    EXPECT_EQ(program.saveNotice(), "");
     ASSERT_TRUE(waitForSaveError(program));
     EXPECT_THAT(errorLines(program)[0], HasSubstr("Preferences: could not save"));
     EXPECT_EQ(program.prefs().getInt("coins"), 5);
+    // The player is told on screen too, not only in the log.
+    program.frame();
+    EXPECT_THAT(program.saveNotice(), HasSubstr("could not be saved"));
 
     // More play, more failed saves: the values keep coming, the log stays at one line.
     program.prefs().setInt("coins", 6);
@@ -63,6 +68,7 @@ void playWhileSavesFail(const std::function<void(const std::filesystem::path& da
     EXPECT_EQ(program.prefs().getInt("coins"), 6);
     EXPECT_EQ(program.prefs().getFloat("DistanceCovered"), 40.5f);
     program.shutdown();
+    EXPECT_FALSE(program.progressSaved()) << "the quit must not look like a success";
     EXPECT_THAT(errorLines(program), SizeIs(1));
     std::error_code ec;
     EXPECT_FALSE(std::filesystem::exists(dir / "data" / "prefs.json", ec));
@@ -81,6 +87,36 @@ TEST(SaveFailure, DataFolderReplacedByAFileKeepsValuesInMemoryAndLogsOnce) {
         std::filesystem::remove_all(data);
         test::writeText(data, "in the way");
     });
+}
+
+// The notice comes once, goes after a few seconds, and a recovery is told too.
+TEST(SaveFailure, TheNoticeShowsTheFirstFailureAndTheRecovery) {
+    TempDir dir;
+    Options o;
+    o.headless = true;
+    o.dataDir = (dir / "data").string();
+    Program program(o);
+    std::string error;
+    ASSERT_TRUE(program.init(error)) << error;
+    ASSERT_TRUE(program.startFirstScene(error)) << error;
+    std::filesystem::remove_all(dir / "data");
+    test::writeText(dir / "data", "in the way");
+    program.prefs().setInt("coins", 5);
+    ASSERT_TRUE(waitForSaveError(program));
+    program.frame();
+    EXPECT_THAT(program.saveNotice(), HasSubstr("could not be saved"));
+    for (int i = 0; i < 8 * 60; ++i) program.frame();  // 8 s at 60 frames a second
+    EXPECT_EQ(program.saveNotice(), "");
+
+    std::filesystem::remove(dir / "data");
+    program.prefs().flush();
+    auto* file = dynamic_cast<FilePrefStore*>(&program.prefs());
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->waitUntilSaved(std::chrono::seconds(10)));
+    program.frame();
+    EXPECT_EQ(program.saveNotice(), "Your progress is saved again.");
+    program.shutdown();
+    EXPECT_TRUE(program.progressSaved());
 }
 
 }  // namespace
