@@ -336,9 +336,8 @@ namespace hr {
 // and clear its temporaries: it must stop before it touches anything.
 TEST_F(ProgramRun, ASecondGameOnTheSameDataFolderStopsAndTouchesNothing) {
     const std::filesystem::path log = dir / "data" / "horse-ride.log";
-    const pid_t first =
-        test::spawnProgram({"--headless", "--data-dir", dataDir(), "--frames", "100000000"},
-                           dir.path(), "first-");
+    const pid_t first = test::spawnProgram(
+        {"--headless", "--data-dir", dataDir(), "--frames", "100000000"}, dir.path(), "first-");
     ASSERT_GT(first, 0);
     for (int i = 0; i < 1000 && !std::filesystem::exists(log); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -386,7 +385,10 @@ TEST_F(ProgramRun, SavedProgressThatCannotBeReadStopsTheStartAndIsLeftAlone) {
              std::filesystem::create_directories(prefsFile());
              writeText(prefsFile() / "inside", "kept");
          }},
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(prefsFile().c_str(), 0644), 0); }},
+        {"a FIFO",
+         [&] {
+             ASSERT_EQ(::mkfifo(prefsFile().c_str(), 0644), 0);
+         }},
     };
     for (const auto& [what, make] : cases) {
         SCOPED_TRACE(what);

@@ -30,8 +30,8 @@ struct RunResult {
 
 // Starts horse-ride with `args` and returns its pid (-1 if it could not be
 // started); stdout and stderr go to "<tag>stdout.txt" and "<tag>stderr.txt" in `scratch`.
-inline pid_t spawnProgram(const std::vector<std::string>& args, const std::filesystem::path& scratch,
-                          const std::string& tag = "") {
+inline pid_t spawnProgram(const std::vector<std::string>& args,
+                          const std::filesystem::path& scratch, const std::string& tag = "") {
     const std::string outFile = (scratch / (tag + "stdout.txt")).string();
     const std::string errFile = (scratch / (tag + "stderr.txt")).string();
     std::vector<std::string> argv{HORSE_RIDE};

@@ -86,8 +86,7 @@ TEST_F(FileLogSinkTest, InfoLinesWaitInTheBufferErrorLinesGoOutAtOnce) {
 TEST_F(FileLogSinkTest, TheFlusherWritesOutBufferedLinesWithinItsInterval) {
     auto sink = open({.maxBytes = 1u << 20, .flushInterval = 20ms});
     sink->write(LogLevel::Info, "soon on disk");
-    for (int i = 0; i < 500 && test::readText(file).empty(); ++i)
-        std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 500 && test::readText(file).empty(); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(test::readText(file), "[info] soon on disk\n");
 }
 
