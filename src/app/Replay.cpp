@@ -26,7 +26,8 @@ std::string describe(const runs::Outcome& o) {
 bool prepareReplay(Program& program, std::shared_ptr<const runs::Recording> run,
                    std::string& error) {
     Engine& engine = program.engine();
-    program.openSavedProgress(true);
+    if (!program.openSavedProgress(error, true))
+        return false;
     for (const runs::Pref& p : run->prefs) {
         if (p.isFloat)
             program.prefs().setFloat(p.key, p.floatValue);
