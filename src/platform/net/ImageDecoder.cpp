@@ -194,7 +194,8 @@ std::uint32_t littleEndian(std::string_view bytes, std::size_t i, int count) {
 bool bmpIndicesFit(std::string_view bytes) {
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
         return true;
-    const std::uint32_t offset = littleEndian(bytes, 10, 4);
+    // stb reads the offset as a signed int, and so may count a negative palette.
+    const long offset = static_cast<std::int32_t>(littleEndian(bytes, 10, 4));
     const std::uint32_t header = littleEndian(bytes, 14, 4);
     const bool os2 = header == 12;
     if (!os2 && header != 40 && header != 56 && header != 108 && header != 124)
@@ -206,13 +207,15 @@ bool bmpIndicesFit(std::string_view bytes) {
     const int bpp = static_cast<int>(littleEndian(bytes, os2 ? 24 : 28, 2));
     if (bpp != 1 && bpp != 4 && bpp != 8)
         return true;
-    const long entries = os2 ? (long{offset} - 14 - 24) / 3 : (long{offset} - 14 - header) >> 2;
-    if (entries >= (1L << bpp) || entries <= 0 || width <= 0)
+    const long entries = os2 ? (offset - 14 - 24) / 3 : (offset - 14 - long{header}) >> 2;
+    if (entries < 0)
+        return false;  // stb takes no colour at all, and decodes the pixels all the same
+    if (entries >= (1L << bpp) || entries == 0 || width <= 0)
         return true;  // all indices fit, or stb refuses the palette
     const long rowBytes = bpp == 1 ? (width + 7) >> 3 : bpp == 4 ? (width + 1) >> 1 : width;
     const long stride = rowBytes + ((-rowBytes) & 3);
     for (long row = 0; row < std::labs(height); ++row) {
-        const std::size_t start = offset + static_cast<std::size_t>(row * stride);
+        const std::size_t start = static_cast<std::size_t>(offset + row * stride);
         for (long x = 0; x < width; ++x) {
             const std::uint8_t byte = at(bytes, start + static_cast<std::size_t>(x * bpp / 8));
             const int shift = 8 - bpp - static_cast<int>((x * bpp) % 8);

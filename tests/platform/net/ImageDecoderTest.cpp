@@ -158,11 +158,13 @@ TEST(ImageDecoderTest, JpegTablesMustBeDefinedBeforeTheScanThatUsesThem) {
 }
 
 // A 4-bit BMP of one row, with a palette of black and white only.
-std::string twoColourBmp(std::uint8_t firstPair, std::uint8_t secondPair) {
+// `offset` below 62 leaves stb a palette of a negative number of colours.
+std::string twoColourBmp(std::uint8_t firstPair, std::uint8_t secondPair,
+                         std::uint32_t offset = 14 + 40 + 8) {
     std::string bmp = "BM";
     putLittleEndian(bmp, 14 + 40 + 8 + 4, 4);
     putLittleEndian(bmp, 0, 4);
-    putLittleEndian(bmp, 14 + 40 + 8, 4);  // pixels after the two palette entries
+    putLittleEndian(bmp, offset, 4);  // pixels after the two palette entries
     putLittleEndian(bmp, 40, 4);
     putLittleEndian(bmp, 4, 4);  // 4 x 1 pixels
     putLittleEndian(bmp, 1, 4);
@@ -186,8 +188,12 @@ TEST(ImageDecoderTest, BmpPixelsMustNameColoursOfTheirPalette) {
     const std::vector<std::uint8_t> expected{0,   0,   0,   255, 255, 255, 255, 255,
                                              255, 255, 255, 255, 0,   0,   0,   255};
     EXPECT_EQ(ok.image.pixels, expected);
-    for (const auto& [first, second] : {std::pair{0x05, 0x10}, std::pair{0x01, 0x1F}}) {
-        const auto refused = decodeImage(twoColourBmp(first, second));
+    struct Case {
+        std::uint8_t first, second;
+        std::uint32_t offset;
+    };
+    for (const Case& c : {Case{0x05, 0x10, 62}, Case{0x01, 0x1F, 62}, Case{0x00, 0x00, 12}}) {
+        const auto refused = decodeImage(twoColourBmp(c.first, c.second, c.offset));
         EXPECT_FALSE(refused.ok());
         EXPECT_THAT(refused.error, HasSubstr("palette"));
     }
