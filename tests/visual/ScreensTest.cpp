@@ -90,6 +90,27 @@ struct Picture {
             for (int x = b.x0; x < b.x1; ++x, ++n) sum += at(x, y).luma();
         return n ? sum / n : 0.0;
     }
+    // Separate stretches of a row that pass, each at least minRun pixels wide.
+    int runs(int y, int x0, int x1, const Pass& test, int minRun = 3) const {
+        int count = 0, length = 0;
+        for (int x = x0; x <= x1; ++x) {
+            if (x < x1 && test(at(x, y))) {
+                ++length;
+                continue;
+            }
+            count += length >= minRun ? 1 : 0;
+            length = 0;
+        }
+        return count;
+    }
+    // The highest row of the box where a pixel passes; y1 when none does.
+    int topmost(Box b, const Pass& test) const {
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x)
+                if (test(at(x, y)))
+                    return y;
+        return b.y1;
+    }
     double lumaSpread(Box b) const {
         const double mean = meanLuma(b);
         double sum = 0;
@@ -270,6 +291,15 @@ TEST(Screens, PlayOpensTheHorseCarousel) {
     const Box column{60, 112, 340, 650};
     EXPECT_GT(changed(menu, carousel, column), 0.5) << "the menu's buttons at " << describe(column)
                                                     << " are still there (" << carousel.path << ")";
+    // A horse, not a block: between belly and hooves four legs stand apart,
+    // and the neck carries the head above the line of the back.
+    for (int y = 425; y <= 445; y += 10)
+        EXPECT_EQ(carousel.runs(y, 470, 790, bayCoat), 4)
+            << "the legs across row " << y << " (" << carousel.path << ")";
+    const Box headSide{460, 150, 570, 400}, croup{680, 150, 720, 400};
+    EXPECT_LT(carousel.topmost(headSide, bayCoat) + 30, carousel.topmost(croup, bayCoat))
+        << "the head at " << describe(headSide) << " is not above the back at " << describe(croup)
+        << " (" << carousel.path << ")";
     EXPECT_LT(changed(menu, carousel, kMenuHorseBody), 0.2)
         << "the horse at " << describe(kMenuHorseBody) << " changed on opening the carousel ("
         << carousel.path << ")";

@@ -17,18 +17,13 @@
 
 #include "platform/animation/AnimatorController.h"
 #include "platform/engine/Math.h"
+#include "scenes/models/HorseFigure.h"
 
 namespace ride {
 
 // Where the horse model's parts stand; the clips and the model share them.
 namespace horse {
-inline constexpr float kTorsoHeight = 1.25f;  // centre of the torso above the hooves
-inline constexpr hr::Vec3 kTorsoSize{0.6f, 0.6f, 1.6f};
-inline constexpr float kHipHeight = 0.95f;  // where the legs hinge
-inline constexpr float kLegLength = 0.95f;
-inline constexpr float kLegSpreadX = 0.2f;
-inline constexpr float kLegSpreadZ = 0.6f;
-inline constexpr float kSaddleHeight = 1.58f;
+using namespace hr::models::horse;
 
 // The leap: the body rises for the first kJumpRise clip seconds, stays
 // kJumpLift up until kJumpFall, and lands at kJumpLength.

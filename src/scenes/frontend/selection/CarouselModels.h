@@ -1,6 +1,6 @@
-// The models of the horse and rider carousels: still figures of boxes and
-// capsules in the coats and colours the level dresses the player in, so the
-// horse and rider chosen here are the ones that ride.
+// The models of the horse and rider carousels: still figures of the ride's
+// own horse and riders, in the coats and outfits the level dresses the
+// player in, so the horse and rider chosen here are the ones that ride.
 #pragma once
 
 #include <string>
