@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/MeshClusters.h"
@@ -406,31 +407,37 @@ void SceneRenderer::purgeExpired() {
     }
 }
 
+// Only the kinds of component drawn here are visited, from the engine's
+// lists of each: testing every component of the scene for its kind, every
+// frame, cost more than the rest of the gathering.
 SceneRenderer::Lookups SceneRenderer::gather(const Engine& engine) {
     Lookups scene;
     items_.clear();
     bursts_.clear();
-    for (Component* c : engine.components()) {
-        if (auto* burst = dynamic_cast<ParticleBurst*>(c)) {
-            if (particlesOn_ && burst->isActiveAndEnabled() && burst->alive())
+    if (particlesOn_)
+        for (const ParticleBurst* burst : engine.componentsOfType<ParticleBurst>())
+            if (burst->isActiveAndEnabled() && burst->alive())
                 bursts_.push_back(burst);
-        } else if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
-            if (!r->mesh || !r->material || r->mesh->indices.empty() || !r->isActiveAndEnabled())
-                continue;
-            Mat4 model = r->gameObject().localToWorld();
-            items_.push_back({r->material.get(), upload(r->mesh),
-                              glm::determinant(glm::mat3(model)) < 0.0f, model});
-        } else if (auto* cam = dynamic_cast<Camera*>(c)) {
-            if (cam->isActiveAndEnabled() && betterCamera(scene.camera, cam))
-                scene.camera = cam;
-        } else if (auto* light = dynamic_cast<Light*>(c)) {
-            if (!scene.light && light->isActiveAndEnabled())
-                scene.light = light;
-        } else if (auto* settings = dynamic_cast<RenderSettings*>(c)) {
-            if (!scene.settings && settings->isActiveAndEnabled())
-                scene.settings = settings;
-        }
+    for (MeshRenderer* r : engine.componentsOfType<MeshRenderer>()) {
+        if (!r->mesh || !r->material || r->mesh->indices.empty() || !r->isActiveAndEnabled())
+            continue;
+        Mat4 model = r->gameObject().localToWorld();
+        items_.push_back(
+            {r->material.get(), upload(r->mesh), glm::determinant(glm::mat3(model)) < 0.0f, model});
     }
+    for (Camera* cam : engine.componentsOfType<Camera>())
+        if (cam->isActiveAndEnabled() && betterCamera(scene.camera, cam))
+            scene.camera = cam;
+    for (const Light* light : engine.componentsOfType<Light>())
+        if (light->isActiveAndEnabled()) {
+            scene.light = light;
+            break;
+        }
+    for (const RenderSettings* settings : engine.componentsOfType<RenderSettings>())
+        if (settings->isActiveAndEnabled()) {
+            scene.settings = settings;
+            break;
+        }
     return scene;
 }
 
@@ -445,10 +452,15 @@ void SceneRenderer::framePlanes(const Mat4& viewProj, Vec4 (&planes)[6]) {
     for (Vec4& p : planes) p /= glm::length(Vec3(p));
 }
 
-void SceneRenderer::cull(const Mat4& viewProj) {
+void SceneRenderer::cull(const Mat4& viewProj, const Lookups& scene, const Camera& camera) {
     framePlanes(viewProj, planes_);
+    eye_ = camera.gameObject().position();
+    forward_ = camera.gameObject().forward();
+    fogHidesFrom_ = fogHidesFrom(scene, camera);
     auto outside = [&](const Item& item) {
-        return !visible(item.model, item.mesh->centre, item.mesh->radius);
+        return !visible(item.model, item.mesh->centre, item.mesh->radius) ||
+               (!item.material->unlit &&
+                lostInFog(item.model, item.mesh->centre, item.mesh->radius));
     };
     std::size_t before = items_.size();
     std::erase_if(items_, outside);
@@ -467,7 +479,31 @@ bool SceneRenderer::visible(const Vec4 (&planes)[6], const Mat4& model, Vec3 loc
     return true;
 }
 
-void SceneRenderer::drawClusters(const GpuMesh& mesh, const Mat4& model) {
+// Linear fog turns every lit surface at a view depth of its end or more into
+// the fog's colour, the colour the sky has at and below the horizon, so past
+// that depth a lit object can go undrawn and the picture stays the same where
+// the ground is. Only with the sky behind: over a solid background the fogged
+// shapes are what shows. The exponential curves never hide anything wholly.
+// Shadow casters are not culled so: a shadow may fall back into the view.
+float SceneRenderer::fogHidesFrom(const Lookups& scene, const Camera& camera) {
+    const RenderSettings* s = scene.settings;
+    if (!s || !s->fog || s->fogMode != FogMode::Linear || camera.clear != CameraClear::Sky ||
+        !(s->fogEndDistance > s->fogStartDistance))
+        return std::numeric_limits<float>::infinity();
+    return s->fogEndDistance;
+}
+
+bool SceneRenderer::lostInFog(const Mat4& model, Vec3 localCentre, float localRadius) const {
+    if (fogHidesFrom_ == std::numeric_limits<float>::infinity())
+        return false;
+    Vec3 centre = Vec3(model * Vec4(localCentre, 1.0f));
+    float scale = std::max(
+        {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    // The nearest the sphere comes, as the fog measures depth (along the view).
+    return glm::dot(centre - eye_, forward_) - localRadius * scale >= fogHidesFrom_;
+}
+
+void SceneRenderer::drawClusters(const GpuMesh& mesh, const Mat4& model, bool fogged) {
     // Neighbouring visible clusters lie next to each other in the index
     // buffer, so a run of them goes out as one call.
     GLsizei runFirst = 0, runCount = 0;
@@ -481,7 +517,8 @@ void SceneRenderer::drawClusters(const GpuMesh& mesh, const Mat4& model) {
         runCount = 0;
     };
     for (const MeshCluster& c : mesh.clusters) {
-        if (!visible(model, c.centre, c.radius)) {
+        if (!visible(model, c.centre, c.radius) ||
+            (fogged && lostInFog(model, c.centre, c.radius))) {
             flush();
             continue;
         }
@@ -648,7 +685,7 @@ void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scen
         glFrontFace(head.mirrored ? GL_CCW : GL_CW);
         bindInstances(*head.mesh, first);
         if (end - first == 1 && !head.mesh->clusters.empty()) {
-            drawClusters(*head.mesh, head.model);
+            drawClusters(*head.mesh, head.model, !head.material->unlit);
         } else {
             glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(end - first));
@@ -752,7 +789,7 @@ void SceneRenderer::draw(const Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera.clear == CameraClear::Sky && scene.settings)
         drawSky(camera, *scene.settings, viewProj);
-    cull(viewProj);
+    cull(viewProj, scene, camera);
     translucent_.clear();
     for (const Item& item : items_)
         if (item.material->translucent())

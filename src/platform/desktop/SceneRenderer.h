@@ -4,8 +4,9 @@
 // camera's colour; then the translucent surfaces and the particles.
 //
 // Design: each frame gathers the visible renderers into a reused list,
-// culls them against the view frustum by bounding sphere, sorts them by
-// pattern (one shader each), material and mesh, and draws each run of equal
+// culls them by bounding sphere against the view frustum and, where linear
+// fog hides them wholly, its end, sorts them by pattern (one shader each),
+// material and mesh, and draws each run of equal
 // (material, mesh) as one instanced call with the world matrices streamed in
 // a single buffer; a large mesh drawn once is culled cluster by cluster
 // (MeshClusters.h). The sky goes last, at the far plane, so only the pixels
@@ -101,7 +102,10 @@ private:
     const Program* program(Pattern pattern, bool shadows, std::string* error = nullptr);
     Lookups gather(const Engine& engine);
     static void framePlanes(const Mat4& viewProj, Vec4 (&planes)[6]);
-    void cull(const Mat4& viewProj);
+    void cull(const Mat4& viewProj, const Lookups& scene, const Camera& camera);
+    static float fogHidesFrom(const Lookups& scene, const Camera& camera);
+    // Wholly past the depth where this frame's fog hides every lit surface.
+    bool lostInFog(const Mat4& model, Vec3 centre, float radius) const;
     static bool visible(const Vec4 (&planes)[6], const Mat4& model, Vec3 centre, float radius);
     bool visible(const Mat4& model, Vec3 centre, float radius) const {
         return visible(planes_, model, centre, radius);
@@ -111,7 +115,8 @@ private:
     void bindInstances(const GpuMesh& mesh, std::size_t first);
     void drawTranslucent(const Lookups& scene, const Camera& camera, const Mat4& viewProj);
     void drawParticles(const Lookups& scene, const Camera& camera, const Mat4& viewProj);
-    void drawClusters(const GpuMesh& mesh, const Mat4& model);
+    // fogged: the material takes fog, so clusters lost in it are left out.
+    void drawClusters(const GpuMesh& mesh, const Mat4& model, bool fogged);
     GpuMesh* upload(const std::shared_ptr<const Mesh>& mesh);
     void release(GpuMesh& m);
     void purgeExpired();
@@ -143,7 +148,9 @@ private:
     std::vector<Item> casters_;      // this frame's shadow casters
     std::vector<Item> translucent_;  // split off items_ after culling
     std::vector<const ParticleBurst*> bursts_;
-    Vec4 planes_[6];  // this frame's view frustum, pointing inward
+    Vec4 planes_[6];                              // this frame's view frustum, pointing inward
+    Vec3 eye_{0.0f}, forward_{0.0f, 0.0f, 1.0f};  // this frame's camera, world units
+    float fogHidesFrom_ = 0.0f;                   // view depth past which fog hides all
     std::vector<float> instanceData_;
     RenderSettings defaults_;  // the look of a scene without RenderSettings
     unsigned frame_ = 0;

@@ -22,6 +22,8 @@ Engine::~Engine() {
     routines_.clear();
     components_.clear();
     ordered_.clear();
+    unordered_.clear();
+    typeIndex_.clear();
     for (auto& o : objects_) o->components_.clear();
     objects_.clear();
 }
@@ -102,10 +104,10 @@ void Engine::runUpdates() {
     dispatch([](Component& c) { c.update(); });
 }
 
-// No copy of the list, though the callbacks may create components: they go
-// into components_ and only reach ordered_ when it is next rebuilt, which
-// happens between dispatches, never during one; destroyed ones stay in place
-// until the end of the frame. So ordered_ holds still under the loop.
+// No copy of the list, though the callbacks may create components: they wait
+// in unordered_ and only reach ordered_ when it is next brought up to date,
+// which happens between dispatches, never during one; destroyed ones stay in
+// place until the end of the frame. So ordered_ holds still under the loop.
 template <class Callback>
 void Engine::dispatch(const Callback& callback) {
     const std::vector<Component*>& list = ordered();
@@ -120,14 +122,22 @@ void Engine::dispatch(const Callback& callback) {
     }
 }
 
+// Newcomers are merged in rather than the whole list sorted again: a scene
+// that makes and destroys objects every frame (coins, dust, course pieces)
+// paid for a full sort each time. They are younger than everything listed,
+// so a stable merge that prefers the listed side keeps creation order within
+// each execution order.
 const std::vector<Component*>& Engine::ordered() {
-    if (orderedDirty_) {
-        ordered_ = components_;
-        std::stable_sort(ordered_.begin(), ordered_.end(), [](Component* a, Component* b) {
-            return a->type().executionOrder() < b->type().executionOrder();
-        });
-        orderedDirty_ = false;
-    }
+    if (unordered_.empty())
+        return ordered_;
+    auto byOrder = [](const Component* a, const Component* b) {
+        return a->type().executionOrder() < b->type().executionOrder();
+    };
+    std::stable_sort(unordered_.begin(), unordered_.end(), byOrder);
+    const auto listed = static_cast<std::ptrdiff_t>(ordered_.size());
+    ordered_.insert(ordered_.end(), unordered_.begin(), unordered_.end());
+    unordered_.clear();
+    std::inplace_merge(ordered_.begin(), ordered_.begin() + listed, ordered_.end(), byOrder);
     return ordered_;
 }
 
@@ -273,7 +283,10 @@ std::vector<GameObject*> Engine::roots() const {
 void Engine::componentAttached(Component& c) {
     c.creationSeq_ = nextSeq_++;
     components_.push_back(&c);
-    orderedDirty_ = true;
+    unordered_.push_back(&c);
+    for (auto& [type, index] : typeIndex_)
+        if (index.matches(&c))
+            index.members.push_back(&c);
     if (!c.object_->activeInHierarchy())
         return;
     if (buildDepth_ > 0) {
@@ -388,9 +401,14 @@ void Engine::processDestruction() {
         }
     }
     // Drop the dead: components first (they point at their objects).
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-    std::erase_if(unstarted_, [](Component* c) { return c->destroyed_; });
-    orderedDirty_ = true;
+    auto dead = [](Component* c) {
+        return c->destroyed_;
+    };
+    std::erase_if(components_, dead);
+    std::erase_if(unstarted_, dead);
+    std::erase_if(ordered_, dead);
+    std::erase_if(unordered_, dead);
+    for (auto& [type, index] : typeIndex_) std::erase_if(index.members, dead);
     for (auto& o : objects_)
         std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
     std::erase_if(objects_, [](const auto& o) { return o->destroyPending_; });

@@ -27,6 +27,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/AppInfo.h"
@@ -48,6 +50,37 @@ public:
     // One fixed step of dt scaled seconds: integrate, resolve contacts, then
     // call onTriggerEnter for pairs that began to overlap in this step.
     virtual void step(float dt) = 0;
+};
+
+// The components of one type, seen as T*. Walks by index over the length
+// it had when made, so components added during the walk (which go to the end)
+// neither show up nor move the walk; removals wait for the end of the frame.
+template <class T>
+class ComponentsOf {
+public:
+    class iterator {
+    public:
+        iterator(const std::vector<Component*>* list, std::size_t i) : list_(list), i_(i) {}
+        T* operator*() const { return static_cast<T*>((*list_)[i_]); }
+        iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return i_ == other.i_; }
+
+    private:
+        const std::vector<Component*>* list_;
+        std::size_t i_;
+    };
+    explicit ComponentsOf(const std::vector<Component*>& list) : list_(&list), size_(list.size()) {}
+    iterator begin() const { return {list_, 0}; }
+    iterator end() const { return {list_, size_}; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    const std::vector<Component*>* list_;
+    std::size_t size_;
 };
 
 // Builds a scene or a copy of a template into the engine.
@@ -117,13 +150,22 @@ public:
     std::vector<GameObject*> objects() const;
     std::vector<GameObject*> roots() const;
     const std::vector<Component*>& components() const { return components_; }
+    // Every component that is a T (subclasses too), in creation order, as
+    // components() lists them. The first call for a T looks through all
+    // components once; after that the list is kept as components come and go,
+    // so a per-frame lookup costs the matches, not the whole scene.
+    template <class T>
+    ComponentsOf<T> componentsOfType() const {
+        return ComponentsOf<T>(indexOf<T>());
+    }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c))
-                if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-                    out.push_back(t);
+        for (T* t : componentsOfType<T>()) {
+            const Component* c = t;
+            if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+                out.push_back(t);
+        }
         return out;
     }
 
@@ -174,6 +216,25 @@ private:
     void buildScene(int buildIndex);
     const std::vector<Component*>& ordered();
 
+    struct TypeIndex {
+        bool (*matches)(const Component*) = nullptr;
+        std::vector<Component*> members;  // creation order
+    };
+    template <class T>
+    const std::vector<Component*>& indexOf() const {
+        auto [it, fresh] = typeIndex_.try_emplace(std::type_index(typeid(T)));
+        TypeIndex& index = it->second;
+        if (fresh) {
+            index.matches = [](const Component* c) {
+                return dynamic_cast<const T*>(c) != nullptr;
+            };
+            for (Component* c : components_)
+                if (index.matches(c))
+                    index.members.push_back(c);
+        }
+        return index.members;
+    }
+
     Time time_;
     double fixedAccumulator_ = 0.0;
     Log log_;
@@ -187,8 +248,10 @@ private:
 
     std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order
-    std::vector<Component*> ordered_;                   // execution order, rebuilt when dirty
-    bool orderedDirty_ = false;
+    std::vector<Component*> ordered_;                   // execution order, then creation order
+    std::vector<Component*> unordered_;  // attached since ordered_ was last brought up to date
+    // Built on first use per type; filled at attach, emptied of the dead at the end of a frame.
+    mutable std::unordered_map<std::type_index, TypeIndex> typeIndex_;
     std::vector<Component*> unstarted_;
     std::vector<Component*> pendingWakes_;
     int buildDepth_ = 0;

@@ -254,6 +254,45 @@ TEST_F(Offscreen, LinearFogSwallowsWhatLiesBeyondItsEnd) {
     }
 }
 
+// What lies wholly past the linear fog's end is not drawn, and the picture
+// does not show the difference; what the fog cannot hide still is drawn.
+TEST_F(Offscreen, WhatTheFogHidesWhollyIsNotDrawn) {
+    struct Case {
+        const char* what;
+        FogMode mode;
+        bool unlit;
+        float nearFace;  // distance from the camera to the box's near face (its sphere: 7 less)
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"past the end", FogMode::Linear, false, 48.0f, false},
+        {"its bounds reach back into the fog", FogMode::Linear, false, 45.0f, true},
+        {"unlit, so never fogged", FogMode::Linear, true, 48.0f, true},
+        {"exponential fog hides nothing wholly", FogMode::Exponential, false, 48.0f, true},
+    };
+    for (const Case& c : cases) {
+        engine = std::make_unique<Engine>();
+        RenderSettings& s = addCamera({0, 0, 0});
+        s.fog = true;
+        s.fogMode = c.mode;
+        s.fogStartDistance = 10.0f;
+        s.fogEndDistance = 40.0f;
+        s.fogDensity = 0.01f;
+        s.fogColor = {0.5f, 0.5f, 0.5f};
+        // A box of 20 units whose near face is c.nearFace units ahead, plus one close by.
+        addBox({0, 0, c.nearFace + 10.0f}, {0, 1, 0}, c.unlit)
+            .gameObject()
+            .setLocalScale(Vec3(20.0f));
+        addBox({0, -3, 8}, {1, 0, 0});
+        render();
+        EXPECT_EQ(context_->renderer().sceneStats().drawn, c.drawn ? 2 : 1) << c.what;
+        // Where the box would be, the sky below the horizon has the fog's colour.
+        if (!c.drawn) {
+            EXPECT_NEAR(at(kW / 2, kH / 2 + 10).g, 128, 3) << c.what;
+        }
+    }
+}
+
 TEST_F(Offscreen, ALargeGroundDrawnInPiecesStillCoversTheViewBelowTheHorizon) {
     addCamera({0, 2, 0}, {10, 0, 0});
     // Big enough to be cut into clusters, most of them behind or beside the camera.

@@ -418,5 +418,88 @@ TEST(Lifecycle, RefsToAnUnloadedSceneReadEmpty) {
     EXPECT_FALSE(asBase.alive());
 }
 
+// Components come and go over many frames, and each frame still runs them by
+// execution order and then by creation, as a full sort of the living would.
+TEST(Lifecycle, UpdateOrderHoldsWhileComponentsComeAndGo) {
+    Engine engine;
+    Journal j;
+    struct Made {
+        Probe* probe;
+        int order;
+        int serial;
+    };
+    std::vector<Made> alive;
+    int serial = 0;
+    auto make = [&](int kind) {
+        GameObject& o = engine.createObject("P");
+        std::string label = std::to_string(serial);
+        Probe* p = nullptr;
+        if (kind == 0)
+            p = o.addComponent<Probe>(j, label);
+        else if (kind == 1)
+            p = o.addComponent<EarlyProbe>(j, label);
+        else
+            p = o.addComponent<LateProbe>(j, label);
+        alive.push_back({p, kind == 0 ? 0 : kind == 1 ? -100 : 100, serial++});
+    };
+    for (int i = 0; i < 6; ++i) make(i % 3);
+    for (int frame = 0; frame < 12; ++frame) {
+        // A spawner among them adds a late one mid-frame now and then.
+        alive.front().probe->whenUpdate =
+            frame % 4 == 1 ? test::once([&] { make(2); }) : std::function<void()>{};
+        if (frame % 3 == 2) {
+            engine.destroy(alive[alive.size() / 2].probe->gameObject());
+            alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(alive.size() / 2));
+        }
+        make((frame * 7) % 3);
+        make((frame * 5 + 1) % 3);
+        engine.tick(kFrame);  // the newcomers start
+        j.clear();
+        engine.tick(kFrame);
+        std::vector<Made> expected = alive;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Made& a, const Made& b) { return a.order < b.order; });
+        std::vector<std::string> want;
+        for (const Made& m : expected) want.push_back(m.probe->label() + ".update");
+        EXPECT_EQ(j.only("update"), want) << "frame " << frame;
+    }
+}
+
+// The per-type lists: subclasses count, they follow additions and
+// destruction, and a walk does not see what was added during it.
+TEST(Lifecycle, ComponentsOfATypeAreListedAsTheyComeAndGo) {
+    Engine engine;
+    Journal j;
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (Probe* p : engine.componentsOfType<Probe>()) out.push_back(p->label());
+        return out;
+    };
+    Probe* a = engine.createObject("A").addComponent<Probe>(j, "a");
+    engine.createObject("B").addComponent<EarlyProbe>(j, "b");
+    EXPECT_THAT(labels(), ElementsAre("a", "b"));
+    engine.createObject("C").addComponent<LateProbe>(j, "c");
+    EXPECT_THAT(labels(), ElementsAre("a", "b", "c"));
+    EXPECT_EQ(engine.componentsOfType<LateProbe>().size(), 1u);
+
+    std::vector<std::string> walked;
+    for (Probe* p : engine.componentsOfType<Probe>()) {
+        walked.push_back(p->label());
+        if (p == a)
+            for (int i = 0; i < 100; ++i) engine.createObject("D").addComponent<Probe>(j, "d");
+    }
+    EXPECT_THAT(walked, ElementsAre("a", "b", "c"));
+    EXPECT_EQ(engine.componentsOfType<Probe>().size(), 103u);
+
+    for (GameObject* o : engine.objects())
+        if (o->name() != "C")
+            engine.destroy(*o);
+    engine.tick(kFrame);
+    EXPECT_THAT(labels(), ElementsAre("c"));
+    std::vector<Probe*> found = engine.findObjectsOfType<Probe>();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->label(), "c");
+}
+
 }  // namespace
 }  // namespace hr
