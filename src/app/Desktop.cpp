@@ -88,7 +88,7 @@ void fillOverlays(Program& program, OverlayModel& model) {
     model.notice = program.saveNotice();
 }
 
-int runWindowed(Program& program) {
+int runWindowed(Program& program, std::chrono::steady_clock::time_point startedAt) {
     Engine& engine = program.engine();
     const Options& o = program.options();
     DesktopOptions d;
@@ -105,6 +105,9 @@ int runWindowed(Program& program) {
         // Nobody needs a fast picture of a menu or of a paused or slowed ride.
         return engine.activeScene().buildIndex != 2 || engine.timeScale() < 1.0f;
     };
+    d.seconds = o.seconds;
+    d.frames = o.frames;
+    d.startedAt = startedAt;
     d.fillOverlays = [&program](OverlayModel& m) {
         fillOverlays(program, m);
     };

@@ -2,6 +2,7 @@
 // escape key, pausing on focus loss, and screenshots of headless runs.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/desktop/OverlayModel.h"
@@ -10,9 +11,11 @@ namespace hr {
 
 class Program;
 
-// Runs the game in a window until it quits. Returns 3 when no window could
-// be opened (the reason is printed), so ./play can fall back to the demo.
-int runWindowed(Program& program);
+// Runs the game in a window until it quits or lasts --seconds or --frames.
+// Returns 3 when no window could be opened (the reason is printed), so
+// ./play can fall back to the demo. startedAt: the process's start, from
+// which the frame report counts the first frame.
+int runWindowed(Program& program, std::chrono::steady_clock::time_point startedAt);
 
 // Fills the overlays from the stand-ins: a test ad on screen, the
 // leaderboard screen, the share dialog.

@@ -1,5 +1,6 @@
 // horse-ride: the game's program. Headless runs (--headless, scenarios, the
 // tools) step a fixed frame rate; otherwise the desktop backend opens a window.
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -21,7 +22,13 @@ int fail(const std::string& message) {
     return 1;
 }
 
-int runHeadless(hr::Program& program, const hr::Options& o) {
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+int runHeadless(hr::Program& program, const hr::Options& o, Clock::time_point startedAt) {
     std::string error;
     hr::Scenario scenario;
     std::vector<std::string> verbs;
@@ -36,8 +43,11 @@ int runHeadless(hr::Program& program, const hr::Options& o) {
     std::optional<hr::RoadPilot> road;
     if (o.scenario.empty() && !o.autoplay.empty())
         road.emplace(program.engine());
+    double firstFrameMs = -1.0;
     program.setAfterFrame([&](double seconds) {
         stats.record(seconds);
+        if (firstFrameMs < 0.0)
+            firstFrameMs = msSince(startedAt);
         if (road)
             road->afterFrame();
         if (shotTaken || program.engine().time().realtimeSinceStartup + 1e-9 < o.screenshotAt)
@@ -70,7 +80,7 @@ int runHeadless(hr::Program& program, const hr::Options& o) {
         for (long i = 0; i < frames && !program.engine().hasQuit(); ++i) program.frame();
     }
     if (o.frameReport)
-        std::cout << hr::formatFrameReport(stats.summary(), 0.0) << "\n";
+        std::cout << hr::formatFrameReport(stats.summary(), firstFrameMs) << "\n";
     if (o.dumpState)
         std::cout << hr::dumpState(program) << "\n";
     program.shutdown();
@@ -84,6 +94,7 @@ int runHeadless(hr::Program& program, const hr::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Clock::time_point startedAt = Clock::now();
     int exitCode = 0;
     auto options = hr::parseOptions(argc, argv, exitCode);
     if (!options)
@@ -115,7 +126,7 @@ int main(int argc, char** argv) {
             return fail("--scenario runs headless: add --headless");
         if (!program.openSavedProgress(error))
             return fail(error);
-        return hr::runWindowed(program);
+        return hr::runWindowed(program, startedAt);
     }
-    return runHeadless(program, *options);
+    return runHeadless(program, *options, startedAt);
 }

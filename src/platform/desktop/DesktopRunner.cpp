@@ -111,6 +111,7 @@ private:
     void focusChanged(bool focused);
     void readPad();
     void render();
+    bool lastedLongEnough() const;
 
     Engine& engine_;
     Input& input_;
@@ -244,6 +245,12 @@ void Loop::render() {
     engine_.quit();
 }
 
+bool Loop::lastedLongEnough() const {
+    const Time& t = engine_.time();
+    return (options_.frames && t.frameCount >= static_cast<unsigned long long>(*options_.frames)) ||
+           (options_.seconds && t.realtimeSinceStartup + 1e-9 >= *options_.seconds);
+}
+
 int Loop::run(Clock::time_point startedAt, std::string& error) {
     syncSize();
     const double cpuAtStart = processCpuSeconds();
@@ -251,7 +258,7 @@ int Loop::run(Clock::time_point startedAt, std::string& error) {
     Clock::time_point last = loopStart;
     double firstFrameMs = -1.0;
     bool shotTaken = false;
-    while (!engine_.hasQuit()) {
+    while (!engine_.hasQuit() && !lastedLongEnough()) {
         const Clock::time_point now = Clock::now();
         const double dt = firstFrameMs < 0.0 ? 1.0 / 60.0 : secondsBetween(last, now);
         if (firstFrameMs >= 0.0)

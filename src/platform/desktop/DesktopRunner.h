@@ -6,11 +6,13 @@
 // read, input.beginFrame(dt), the program's per-frame hook, engine.tick(dt)
 // with the picture drawn in its render phase, the sound brought in line,
 // and the buffers swapped. Closing the window asks the engine for an orderly
-// quit, which runs in one more frame; the loop ends once the engine has quit.
+// quit, which runs in one more frame; the loop ends once the engine has quit,
+// or once the run has lasted as long as asked (the caller shuts down then).
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/desktop/Font.h"
@@ -48,6 +50,12 @@ struct DesktopOptions {
     std::string screenshotPath;
     double screenshotAt = 0.0;  // real seconds after the loop began
 
+    // --seconds, --frames: end the run after this much real time (as the
+    // engine counts it, each frame's time clamped) or this many frames, as a
+    // headless run does. Unset: the run lasts until the game quits.
+    std::optional<double> seconds;
+    std::optional<long> frames;
+
     // --frame-report: print the frame-time summary when the run ends.
     bool frameReport = false;
     std::function<void(const std::string& line)> print;  // default: standard output
@@ -59,9 +67,9 @@ inline constexpr int kDesktopOk = 0;
 inline constexpr int kDesktopFailed = 1;  // the run ended on an error (a screenshot not written)
 inline constexpr int kDesktopUnavailable = 2;  // no window or no OpenGL: nothing ran
 
-// Runs until the engine has quit. On kDesktopUnavailable or kDesktopFailed,
-// error says why (for main() to print; on kDesktopUnavailable no frame ran,
-// and the headless demo can take over).
+// Runs until the engine has quit or the run's length is reached. On kDesktopUnavailable or
+// kDesktopFailed, error says why (for main() to print; on kDesktopUnavailable no frame ran, and the
+// headless demo can take over).
 int runDesktop(Engine& engine, Input& input, const DesktopOptions& options, std::string& error);
 
 }  // namespace hr

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -125,6 +126,33 @@ TEST_F(WindowFixture, RunsTakesTheScreenshotReportsAndQuitsInOrder) {
     EXPECT_NE(report.find("first frame"), std::string::npos) << report;
     EXPECT_EQ(engine.app().screenWidth, 640);
     EXPECT_EQ(engine.app().screenHeight, 360);
+}
+
+// A window run asked to last a while ends by itself, as a headless one does,
+// and leaves the quit to its caller.
+TEST_F(WindowFixture, SecondsOrFramesEndTheRun) {
+    struct Case {
+        std::optional<double> seconds;
+        std::optional<long> frames;
+    };
+    for (const Case& c : {Case{0.3, std::nullopt}, Case{std::nullopt, 5L}}) {
+        DesktopOptions o = options;
+        o.seconds = c.seconds;
+        o.frames = c.frames;
+        Engine e;
+        Input in;
+        e.services().input = &in;
+        std::string error;
+        ASSERT_EQ(runDesktop(e, in, o, error), kDesktopOk) << error;
+        EXPECT_FALSE(e.hasQuit());
+        if (c.frames) {
+            EXPECT_EQ(e.time().frameCount, 5u);
+        }
+        if (c.seconds) {
+            EXPECT_GE(e.time().realtimeSinceStartup, 0.3 - 1e-9);
+            EXPECT_LT(e.time().realtimeSinceStartup, 0.3 + 1.0 / 3.0 + 1e-6);
+        }
+    }
 }
 
 TEST_F(WindowFixture, EventsReachInputAndTheInterface) {
