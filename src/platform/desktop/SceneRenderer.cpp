@@ -29,6 +29,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
+layout(location = 10) in vec3 aColor;  // white where the mesh has no colours
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
@@ -38,6 +39,7 @@ uniform vec3 uAmbient;
 uniform int uFogMode;
 uniform vec3 uFogParams;  // density, start, end
 uniform bool uUnlit;
+uniform float uShininess;
 #if SHADOWS
 uniform mat4 uShadowMatrix;
 out vec3 vShadow;  // in the shadow map: texture x, y and depth
@@ -46,9 +48,11 @@ out vec3 vAmbient;
 out vec3 vDirect;  // the sun's share, which a shadow takes away
 out float vFog;  // the visible fraction (before clamping, for linear fog)
 out vec2 vUv;
+out vec3 vTint;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vUv = aUv;
+    vTint = aColor;
     gl_Position = uViewProj * world;
 #if SHADOWS
     vShadow = (uShadowMatrix * world).xyz;
@@ -62,6 +66,14 @@ void main() {
     vec3 n = normalize(aNormalMatrix * aNormal);
     vAmbient = uAmbient;
     vDirect = uLightColor * max(dot(n, -uLightDir), 0.0);
+    if (uShininess > 0.0) {
+        // Per vertex: a flat face lights up all at once as it turns toward
+        // the sun, the flash a spinning coin gives.
+        vec3 toEye = normalize(uCameraPos - world.xyz);
+        vec3 halfway = normalize(toEye - uLightDir);
+        float facing = step(0.0, dot(n, -uLightDir));
+        vDirect += uLightColor * (2.0 * facing * pow(max(dot(n, halfway), 0.0), uShininess));
+    }
     float depth = dot(world.xyz - uCameraPos, uCameraForward);
     float k = uFogParams.x * max(depth, 0.0);
     if (uFogMode == 1)
@@ -83,6 +95,7 @@ in vec3 vAmbient;
 in vec3 vDirect;
 in float vFog;
 in vec2 vUv;
+in vec3 vTint;
 uniform float uAlpha;
 #if SHADOWS
 in vec3 vShadow;
@@ -155,6 +168,7 @@ void main() {
 #else
     vec3 colour = mix(uBase, uSecond, filteredAmount(vUv * uPatternScale));
 #endif
+    colour *= vTint;
     vec3 light = vAmbient + vDirect * sunlight();
     fragColor = vec4(mix(uFogColor, colour * light, clamp(vFog, 0.0, 1.0)), uAlpha);
 }
@@ -170,22 +184,60 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform bool uFogOn;
 uniform vec3 uFogColor;
+uniform float uHazeHeight;
 out vec3 vColour;
+out vec3 vHaze;  // fog colour, and how much of it shows
+out vec3 vCloudUv;  // on the cloud layer (xy), and how far it shows (z)
 void main() {
     vec4 far = uInvViewProj * vec4(aNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-    vec3 colour = mix(uHorizon, uTop, smoothstep(0.0, 0.6, dir.y));
-    // Fog thickens toward the horizon so that distant ground melts into the sky.
-    if (uFogOn) colour = mix(uFogColor, colour, smoothstep(0.0, 0.3, dir.y));
-    vColour = colour;
+    vColour = mix(uHorizon, uTop, smoothstep(0.0, 0.6, dir.y));
+    // Fog thickens toward the horizon so that distant ground melts into the
+    // sky; a thick fog climbs higher and swallows the clouds with it.
+    vHaze = vec3(uFogOn ? 1.0 - smoothstep(0.0, uHazeHeight, dir.y) : 0.0);
+    // The clouds lie on a flat layer high above: their pattern is the layer's
+    // point along the view ray, so they crowd together toward the horizon
+    // and drift past as the camera rides on.
+    float up = max(dir.y, 0.02);
+    vCloudUv.xy = (dir.xz / up * 400.0 + uCameraPos.xz) * 0.004;
+    vCloudUv.z = smoothstep(0.02, 0.25, dir.y);
     gl_Position = vec4(aNdc, 1.0, 1.0);
 }
 )";
 
+// Two octaves of value noise per pixel, only where no geometry covers the sky.
 const char* kSkyFragment = R"(#version 330 core
 in vec3 vColour;
+in vec3 vHaze;
+in vec3 vCloudUv;
+uniform float uCloudCover;
+uniform vec3 uCloudColor;
+uniform vec3 uFogColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(vColour, 1.0); }
+float hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+float valueNoise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+void main() {
+    vec3 colour = vColour;
+    if (uCloudCover > 0.0) {
+        float n = valueNoise(vCloudUv.xy) * 0.65 + valueNoise(vCloudUv.xy * 2.7 + 5.3) * 0.35;
+        float edge = 1.0 - uCloudCover;
+        float cloud = smoothstep(edge - 0.08, edge + 0.12, n) * vCloudUv.z;
+        // Thicker cloud is darker underneath.
+        vec3 shade = uCloudColor * mix(1.0, 0.78, smoothstep(edge + 0.1, edge + 0.35, n));
+        colour = mix(colour, shade, cloud);
+    }
+    fragColor = vec4(mix(colour, uFogColor, vHaze.x), 1.0);
+}
 )";
 
 constexpr int kSkyGrid = 24;  // cells per side
@@ -193,6 +245,7 @@ constexpr int kSkyGrid = 24;  // cells per side
 constexpr int kInstanceFloats = 16 + 9;  // world matrix, normal matrix
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 constexpr GLsizei kVertexStride = 8 * sizeof(float);
+constexpr GLuint kColorAttribute = 10;
 
 const void* byteOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -204,6 +257,23 @@ bool betterCamera(const Camera* current, const Camera* candidate) {
         return true;
     return !current->gameObject().compareTag(Camera::kMainCameraTag) &&
            candidate->gameObject().compareTag(Camera::kMainCameraTag);
+}
+
+// How far up the sky (the sine of the angle above the horizon) the fog
+// reaches: the nearer the fog's end, the higher. A meadow's light haze
+// stays on the horizon; a fog that ends 100 units out covers half the sky.
+float hazeHeight(const RenderSettings& s) {
+    float reach = 150.0f;
+    switch (s.fogMode) {
+        case FogMode::Linear:
+            reach = s.fogEndDistance;
+            break;
+        case FogMode::Exponential:
+        case FogMode::ExponentialSquared:
+            reach = 3.0f / std::max(s.fogDensity, 1e-4f);
+            break;
+    }
+    return std::clamp(0.3f * 150.0f / std::max(reach, 1.0f), 0.15f, 0.8f);
 }
 
 int fogModeIndex(const RenderSettings& s) {
@@ -297,6 +367,7 @@ const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, bool shado
     p.patternScale = loc("uPatternScale");
     p.unlit = loc("uUnlit");
     p.alpha = loc("uAlpha");
+    p.shininess = loc("uShininess");
     p.shadowMatrix = loc("uShadowMatrix");
     p.shadowMap = loc("uShadowMap");
     return &p;
@@ -309,8 +380,9 @@ bool SceneRenderer::initSky(std::string& error) {
     auto loc = [&](const char* name) {
         return glGetUniformLocation(skyProgram_, name);
     };
-    sky_ = {loc("uInvViewProj"), loc("uCameraPos"), loc("uTop"),
-            loc("uHorizon"),     loc("uFogOn"),     loc("uFogColor")};
+    sky_ = {loc("uInvViewProj"), loc("uCameraPos"),  loc("uTop"),
+            loc("uHorizon"),     loc("uFogOn"),      loc("uFogColor"),
+            loc("uHazeHeight"),  loc("uCloudCover"), loc("uCloudColor")};
     std::vector<float> corners;
     for (int y = 0; y <= kSkyGrid; ++y)
         for (int x = 0; x <= kSkyGrid; ++x)
@@ -379,6 +451,16 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>&
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
+    // Colours get their own buffer, so meshes without them cost nothing; the
+    // shader then reads the constant white set in drawRuns.
+    if (!mesh->colors.empty()) {
+        glGenBuffers(1, &m.colorVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.colorVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->colors.size() * sizeof(Vec3)),
+                     mesh->colors.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(kColorAttribute);
+        glVertexAttribPointer(kColorAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), byteOffset(0));
+    }
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(mesh->indices.size());
     m.centre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
@@ -393,6 +475,8 @@ void SceneRenderer::release(GpuMesh& m) {
         glDeleteBuffers(1, &m.vbo);
     if (m.ibo)
         glDeleteBuffers(1, &m.ibo);
+    if (m.colorVbo)
+        glDeleteBuffers(1, &m.colorVbo);
     m = GpuMesh{};
 }
 
@@ -538,6 +622,9 @@ void SceneRenderer::drawSky(const Camera& camera, const RenderSettings& s, const
     glUniform3fv(sky_.horizon, 1, &s.skyHorizonColor[0]);
     glUniform1i(sky_.fogOn, s.fog ? 1 : 0);
     glUniform3fv(sky_.fogColor, 1, &s.fogColor[0]);
+    glUniform1f(sky_.hazeHeight, hazeHeight(s));
+    glUniform1f(sky_.cloudCover, std::clamp(s.cloudCover, 0.0f, 1.0f));
+    glUniform3fv(sky_.cloudColor, 1, &s.cloudColor[0]);
     // Drawn after the scene at the far plane, so only pixels nothing covers are shaded.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -656,6 +743,7 @@ void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scen
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    glVertexAttrib3f(kColorAttribute, 1.0f, 1.0f, 1.0f);
     const Material* boundMaterial = nullptr;
     const Program* bound = nullptr;
     for (std::size_t first = 0; first < items.size();) {
@@ -679,6 +767,7 @@ void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scen
             glUniform1f(program->patternScale, m.patternScale);
             glUniform1i(program->unlit, m.unlit ? 1 : 0);
             glUniform1f(program->alpha, std::clamp(m.alpha, 0.0f, 1.0f));
+            glUniform1f(program->shininess, std::max(m.shininess, 0.0f));
             boundMaterial = head.material;
         }
         // The view's z flip turns front faces clockwise; a mirroring scale turns them back.

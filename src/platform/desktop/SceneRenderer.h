@@ -70,7 +70,7 @@ public:
 private:
     struct GpuMesh {
         std::weak_ptr<const Mesh> source;
-        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0, colorVbo = 0;
         GLsizei indexCount = 0;
         Vec3 centre{0.0f};
         float radius = 0.0f;
@@ -94,7 +94,7 @@ private:
         GLuint id = 0;
         bool failed = false;
         GLint viewProj, cameraPos, cameraForward, lightDir, lightColor, ambient, fogMode, fogColor,
-            fogParams, base, second, patternScale, unlit, alpha, shadowMatrix, shadowMap;
+            fogParams, base, second, patternScale, unlit, alpha, shininess, shadowMatrix, shadowMap;
     };
 
     // The pattern's program, with or without the shadow lookup, built on
@@ -141,7 +141,8 @@ private:
     GLsizei skyIndexCount_ = 0;
     GLsizeiptr instanceCapacity_ = 0;
     struct {
-        GLint invViewProj, cameraPos, top, horizon, fogOn, fogColor;
+        GLint invViewProj, cameraPos, top, horizon, fogOn, fogColor, hazeHeight, cloudCover,
+            cloudColor;
     } sky_{};
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::vector<Item> items_;

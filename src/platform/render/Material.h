@@ -34,6 +34,9 @@ struct Material {
     // Below 1 the surface is see-through (a ghost, glass): drawn after every
     // opaque surface, farthest first, blended over them and writing no depth.
     float alpha = 1.0f;
+    // Above 0 the sun glints on it (gold, wet paint): the sharpness of the
+    // highlight, a Blinn-Phong exponent, about 8 (broad) … 64 (tight).
+    float shininess = 0.0f;
     // Whether it darkens what lies beyond it from the sun. Translucent
     // surfaces never do.
     bool castsShadows = true;

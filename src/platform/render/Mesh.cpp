@@ -74,6 +74,8 @@ MeshPtr finishMesh(Mesh mesh, bool computeNormals) {
     }
     mesh.indices = std::move(kept);
     mesh.uvs.resize(n, Vec2{0.0f});
+    if (!mesh.colors.empty())
+        mesh.colors.resize(n, Vec3{1.0f});
     if (computeNormals || mesh.normals.size() != n) {
         mesh.normals.assign(n, Vec3{0.0f});
         for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {

@@ -24,6 +24,10 @@ struct Mesh {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;  // unit length, one per position
     std::vector<Vec2> uvs;      // one per position; procedural patterns repeat over 0 … 1
+    // Either empty or one per position: RGB 0 … 1 that multiplies the
+    // material's colour there, so one material and one mesh can carry a
+    // tree's bark and leaves or a field's patches. Empty reads as white.
+    std::vector<Vec3> colors;
     std::vector<std::uint32_t> indices;  // three per triangle
     Vec3 boundsMin{0.0f};
     Vec3 boundsMax{0.0f};

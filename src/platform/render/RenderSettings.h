@@ -19,7 +19,8 @@ public:
             .field("fogDensity", &RenderSettings::fogDensity)
             .field("fogStartDistance", &RenderSettings::fogStartDistance)
             .field("fogEndDistance", &RenderSettings::fogEndDistance)
-            .field("ambientIntensity", &RenderSettings::ambientIntensity);
+            .field("ambientIntensity", &RenderSettings::ambientIntensity)
+            .field("cloudCover", &RenderSettings::cloudCover);
     }
     bool fog = false;
     FogMode fogMode = FogMode::Linear;
@@ -32,6 +33,10 @@ public:
     // The sky gradient a camera with CameraClear::Sky shows: zenith to horizon.
     Vec3 skyTopColor{0.25f, 0.5f, 0.9f};
     Vec3 skyHorizonColor{0.75f, 0.85f, 0.95f};
+    // Clouds on that sky: the share of it they cover (0 none … 1 overcast)
+    // and their sunlit colour; their undersides are a shade darker.
+    float cloudCover = 0.0f;
+    Vec3 cloudColor{1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace hr
