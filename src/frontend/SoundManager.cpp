@@ -29,10 +29,13 @@ void SoundManager::describe(hr::TypeBuilder<SoundManager>& t) {
         .field("CheckMarkSound", &SoundManager::CheckMarkSound)
         .field("Tilt_Btn", &SoundManager::Tilt_Btn)
         .field("Buttons_Btn", &SoundManager::Buttons_Btn)
+        .field("GhostToggle", &SoundManager::GhostToggle)
+        .field("CheckMarkGhost", &SoundManager::CheckMarkGhost)
         .handler("Music", &SoundManager::Music)
         .handler("Sound", &SoundManager::Sound)
         .handler("TitltControl", &SoundManager::TitltControl)
-        .handler("ButtonsControl", &SoundManager::ButtonsControl);
+        .handler("ButtonsControl", &SoundManager::ButtonsControl)
+        .handler("Ghost", &SoundManager::Ghost);
 }
 
 void SoundManager::start() {
@@ -54,6 +57,8 @@ void SoundManager::update() {
     const bool tilt = prefs.getInt(PrefKeys::Accelerometer) >= 1;
     tint(Tilt_Btn, tilt ? kChosen : kNotChosen);
     tint(Buttons_Btn, tilt ? kNotChosen : kChosen);
+
+    enableImageOn(CheckMarkGhost, prefs.getInt(PrefKeys::Ghost) <= 0);
 }
 
 void SoundManager::Music() {
@@ -62,6 +67,10 @@ void SoundManager::Music() {
 
 void SoundManager::Sound() {
     storeToggle(SoundToggle, PrefKeys::Sound);
+}
+
+void SoundManager::Ghost() {
+    storeToggle(GhostToggle, PrefKeys::Ghost);
 }
 
 // The toggle is then set to what the store now says; since the store was

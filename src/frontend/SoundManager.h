@@ -1,7 +1,8 @@
 // The settings panel: music and sound-effect toggles, the choice between tilt
-// and button steering, and the check marks and highlights that show what is
-// stored. Only the marks follow the store, every frame; the toggles keep
-// whatever state the scene gave them until the player taps them.
+// and button steering, the toggle of the best run's ghost, and the check
+// marks and highlights that show what is stored. Only the marks follow the
+// store, every frame; the toggles keep whatever state the scene gave them
+// until the player taps them.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -25,11 +26,14 @@ public:
     hr::Ref<hr::GameObject> CheckMarkSound;  // carries the sound toggle's check-mark image
     hr::Ref<hr::GameObject> Tilt_Btn;        // its image is tinted
     hr::Ref<hr::GameObject> Buttons_Btn;     // its image is tinted
+    hr::Ref<hr::Toggle> GhostToggle;         // the level's best run rides beside the player
+    hr::Ref<hr::GameObject> CheckMarkGhost;  // carries the ghost toggle's check-mark image
 
     void Music();
     void Sound();
     void TitltControl();
     void ButtonsControl();
+    void Ghost();
 
     void start() override;
     void update() override;

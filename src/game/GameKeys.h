@@ -85,6 +85,9 @@ inline constexpr std::string_view Tutorial = "Tutorial";
 inline constexpr std::string_view Music = "Music";  // 0 on, above 0 off
 inline constexpr std::string_view Sound = "Sound";  // 0 on, above 0 off
 inline constexpr std::string_view Accelerometer = "Accelerometer";
+// The level's best run rides beside the player: 0 shown, above 0 hidden (as
+// for music and sound, an absent key means on).
+inline constexpr std::string_view Ghost = "Ghost";
 
 // Start-up, notices and rating.
 inline constexpr std::string_view isPrivacyAccepted = "isPrivacyAccepted";
@@ -124,6 +127,7 @@ inline constexpr Key kFixedKeys[] = {
     {Music, Type::Int},
     {Sound, Type::Int},
     {Accelerometer, Type::Int},
+    {Ghost, Type::Int},
     {isPrivacyAccepted, Type::Int},
     {OldUser, Type::Int},
     {Notification_Counter, Type::Int},

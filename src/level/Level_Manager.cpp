@@ -107,26 +107,30 @@ void Level_Manager::switchFogOff() {
 }
 
 void Level_Manager::applyAppearance(int n) {
+    dressHorse({HorseBody, HorseSeat, HorseHairs01, HorseHairs02, HorseTail}, n);
+}
+
+void Level_Manager::dressHorse(const HorseParts& parts, int n) const {
     std::size_t seat = 0;
     std::size_t hair = 0;
     bool keepHair = false;
     if (n >= 0 && n <= 5) {
-        dress(HorseBody, horse_texture, static_cast<std::size_t>(n));
+        dress(parts.body, horse_texture, static_cast<std::size_t>(n));
     } else if (n == 6) {
-        dress(HorseBody, horse_texture, 6);
+        dress(parts.body, horse_texture, 6);
         seat = 2;
         keepHair = true;
     } else if (n == kWingedHorse) {
-        dress(HorseBody, horse_texture, 7);
+        dress(parts.body, horse_texture, 7);
         seat = 1;
         hair = 1;
     }
-    dress(HorseSeat, horse_SeatTex, seat);
+    dress(parts.seat, horse_SeatTex, seat);
     if (keepHair)
         return;
-    dress(HorseHairs01, Horse_HairsTex, hair);
-    dress(HorseHairs02, Horse_HairsTex, hair);
-    dress(HorseTail, Horse_HairsTex, hair);
+    dress(parts.hairs01, Horse_HairsTex, hair);
+    dress(parts.hairs02, Horse_HairsTex, hair);
+    dress(parts.tail, Horse_HairsTex, hair);
 }
 
 void Level_Manager::applyRider(int n) {

@@ -71,6 +71,14 @@ public:
     void MusicOn();
     void MusicOff();
 
+    // The meshes a horse's appearance dresses: this scene's horse, or another
+    // built like it (the ghost of the level's best run).
+    struct HorseParts {
+        hr::Ref<hr::GameObject> body, seat, hairs01, hairs02, tail;
+    };
+    // Dresses `parts` in horse `horseIndex`'s coat, saddle and hair.
+    void dressHorse(const HorseParts& parts, int horseIndex) const;
+
     void start() override;
     void update() override;
 

@@ -8,20 +8,24 @@ namespace ride {
 
 namespace {
 
-constexpr std::string_view kLastLine = "Pick up coins on the way. Three falls end the run.";
+constexpr std::string_view kFallsLine = "Pick up coins on the way. Three falls end the run.";
+// The level's best run rides beside the player unless the settings hide it.
+constexpr std::string_view kGhostLine = "A see-through horse rides your best run here.";
 
-constexpr ControlWords kTouch{
-    "Swipe up to jump",
-    {"Hold Run to gallop; let go to get your breath back.",
-     "Steer with the turn buttons or by tilting.", "Swipe up to jump the hurdles.", kLastLine}};
-constexpr ControlWords kKeyboard{"Press Space to jump",
-                                 {"Hold Up or W to gallop; let go to get your breath back.",
-                                  "Steer with the Left and Right arrows, or A and D.",
-                                  "Press Space to jump the hurdles; Escape pauses.", kLastLine}};
-constexpr ControlWords kGamepad{"Press A to jump",
-                                {"Push the stick up to gallop; let go to get your breath back.",
-                                 "Steer with the stick or the d-pad.",
-                                 "Press A to jump the hurdles; Start pauses.", kLastLine}};
+constexpr ControlWords kTouch{"Swipe up to jump",
+                              {"Hold Run to gallop; let go to get your breath back.",
+                               "Steer with the turn buttons or by tilting.",
+                               "Swipe up to jump the hurdles.", kFallsLine, kGhostLine}};
+constexpr ControlWords kKeyboard{
+    "Press Space to jump",
+    {"Hold Up or W to gallop; let go to get your breath back.",
+     "Steer with the Left and Right arrows, or A and D.",
+     "Press Space to jump the hurdles; Escape pauses.", kFallsLine, kGhostLine}};
+constexpr ControlWords kGamepad{
+    "Press A to jump",
+    {"Push the stick up to gallop; let go to get your breath back.",
+     "Steer with the stick or the d-pad.", "Press A to jump the hurdles; Start pauses.", kFallsLine,
+     kGhostLine}};
 
 void setText(const hr::Ref<hr::Text>& label, std::string_view text) {
     if (hr::Text* t = label.get())

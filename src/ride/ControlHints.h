@@ -25,7 +25,7 @@ ControlScheme schemeInUse(bool mobile, hr::InputDevice lastDevice);
 
 struct ControlWords {
     std::string_view jumpHint;
-    std::array<std::string_view, 4> instructions;  // one line each
+    std::array<std::string_view, 5> instructions;  // one line each
 };
 const ControlWords& controlWords(ControlScheme scheme);
 

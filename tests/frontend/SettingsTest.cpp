@@ -32,6 +32,8 @@ protected:
         buttons = imageObject("Buttons").getComponent<Image>();
         musicToggle = object("MusicToggle").addComponent<Toggle>();
         soundToggle = object("SoundToggle").addComponent<Toggle>();
+        ghostToggle = object("GhostToggle").addComponent<Toggle>();
+        checkMarkGhost = imageObject("CheckMarkGhost").getComponent<Image>();
         settingsPanel->MusicSound = music->ref();
         settingsPanel->ButtonSound = buttonSound->ref();
         settingsPanel->CheckMark = checkMark->gameObject().ref();
@@ -40,9 +42,12 @@ protected:
         settingsPanel->Buttons_Btn = buttons->gameObject().ref();
         settingsPanel->MusicToggle = musicToggle->ref<Toggle>();
         settingsPanel->SoundToggle = soundToggle->ref<Toggle>();
+        settingsPanel->GhostToggle = ghostToggle->ref<Toggle>();
+        settingsPanel->CheckMarkGhost = checkMarkGhost->gameObject().ref();
         const Ref<Component> target = settingsPanel->ref<Component>();
         musicToggle->onValueChanged = {{target, "Music", {}, false}};
         soundToggle->onValueChanged = {{target, "Sound", {}, false}};
+        ghostToggle->onValueChanged = {{target, "Ghost", {}, false}};
     }
 
     SoundManager* settingsPanel = nullptr;
@@ -54,6 +59,8 @@ protected:
     Image* buttons = nullptr;
     Toggle* musicToggle = nullptr;
     Toggle* soundToggle = nullptr;
+    Toggle* ghostToggle = nullptr;
+    Image* checkMarkGhost = nullptr;
 };
 
 struct StoredCase {
@@ -61,6 +68,8 @@ struct StoredCase {
     int music, sound;
     std::optional<int> accelerometer;
     bool musicOn, soundOn, tilt;
+    int ghost = 0;
+    bool ghostOn = true;
 };
 void PrintTo(const StoredCase& c, std::ostream* os) {
     *os << c.name;
@@ -75,7 +84,9 @@ TEST_P(StoredSettingsTest, MarksFollowTheStoreEveryFrame) {
     prefs.setInt(PrefKeys::Sound, c.sound);
     if (c.accelerometer)
         prefs.setInt(PrefKeys::Accelerometer, *c.accelerometer);
+    prefs.setInt(PrefKeys::Ghost, c.ghost);
     frames(1);
+    EXPECT_EQ(checkMarkGhost->enabled(), c.ghostOn);
     EXPECT_EQ(music->activeSelf(), c.musicOn);
     EXPECT_EQ(checkMark->enabled(), c.musicOn);
     EXPECT_EQ(buttonSound->activeSelf(), c.soundOn);
@@ -93,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"AllOff", 1, 1, 1, false, false, true},
                       StoredCase{"AboveOneIsOff", 2, 7, 5, false, false, true},
                       StoredCase{"BelowZeroIsOn", -1, -3, -2, true, true, false},
-                      StoredCase{"ButtonsChosen", 1, 0, 0, false, true, false}),
+                      StoredCase{"ButtonsChosen", 1, 0, 0, false, true, false},
+                      StoredCase{"GhostHidden", 0, 0, 0, true, true, false, 1, false},
+                      StoredCase{"GhostAboveOneHidden", 0, 0, 0, true, true, false, 3, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SoundManagerTest, AChangeInTheStoreShowsInTheNextFrame) {
@@ -112,7 +125,8 @@ TEST_F(SoundManagerTest, TogglesStoreWhatThePlayerSets) {
         Toggle* toggle;
         const char* key;
     };
-    for (const Case& c : {Case{musicToggle, "Music"}, Case{soundToggle, "Sound"}}) {
+    for (const Case& c :
+         {Case{musicToggle, "Music"}, Case{soundToggle, "Sound"}, Case{ghostToggle, "Ghost"}}) {
         prefs.setInt(c.key, 1);
         c.toggle->isOn = true;
         c.toggle->setIsOn(false);

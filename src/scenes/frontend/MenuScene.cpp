@@ -162,36 +162,41 @@ void buildInstructions(Menu& m) {
 
 // The toggles start on; only their check marks follow the stored settings.
 void buildSettings(Menu& m) {
-    GameObject& card = dialog(m.e, "SettingsPanel", *m.canvas, {620, 520});
+    GameObject& card = dialog(m.e, "SettingsPanel", *m.canvas, {620, 580});
     SoundManager& s = *m.sound;
     label(m.e, "Heading", card, {{0, 1}, {1, 1}, {0, -70}, {0, -15}}, "Settings", 40.0f);
     Toggle& music =
-        toggle(m.e, "MusicToggle", card, centered({-60, 150}, {300, 50}), "Music", true);
+        toggle(m.e, "MusicToggle", card, centered({-60, 180}, {300, 50}), "Music", true);
     Toggle& sound =
-        toggle(m.e, "SoundToggle", card, centered({-60, 90}, {300, 50}), "Sound effects", true);
+        toggle(m.e, "SoundToggle", card, centered({-60, 125}, {300, 50}), "Sound effects", true);
     music.onValueChanged = {call(s, "Music")};
     sound.onValueChanged = {call(s, "Sound")};
     s.MusicToggle = music.ref<Toggle>();
     s.SoundToggle = sound.ref<Toggle>();
     s.CheckMark = music.gameObject().findChild("Box/CheckMark")->ref();
     s.CheckMarkSound = sound.gameObject().findChild("Box/CheckMark")->ref();
+    Toggle& ghost =
+        toggle(m.e, "GhostToggle", card, centered({-60, 70}, {300, 50}), "Best-run ghost", true);
+    ghost.onValueChanged = {call(s, "Ghost")};
+    s.GhostToggle = ghost.ref<Toggle>();
+    s.CheckMarkGhost = ghost.gameObject().findChild("Box/CheckMark")->ref();
 
-    label(m.e, "Steering", card, centered({0, 25}, {400, 40}), "Steering", 28.0f);
+    label(m.e, "Steering", card, centered({0, 10}, {400, 40}), "Steering", 28.0f);
     // Tinted red or white every frame by the settings panel, so the caption is dark.
-    Button& tilt = button(m.e, "TiltButton", card, centered({-130, -30}, {220, 56}), "Tilt",
+    Button& tilt = button(m.e, "TiltButton", card, centered({-130, -45}, {220, 56}), "Tilt",
                           {call(s, "TitltControl")}, SoundManager::kNotChosen);
-    Button& buttons = button(m.e, "ButtonsButton", card, centered({130, -30}, {220, 56}), "Buttons",
+    Button& buttons = button(m.e, "ButtonsButton", card, centered({130, -45}, {220, 56}), "Buttons",
                              {call(s, "ButtonsControl")}, SoundManager::kNotChosen);
     for (Button* b : {&tilt, &buttons})
         b->gameObject().findChild("Label")->getComponent<Text>()->color = colors::kInk;
     s.Tilt_Btn = tilt.gameObject().ref();
     s.Buttons_Btn = buttons.gameObject().ref();
 
-    button(m.e, "Share", card, centered({-130, -110}, {220, 50}), "Share",
+    button(m.e, "Share", card, centered({-130, -125}, {220, 50}), "Share",
            {call(*m.manager, "ShareGame")}, colors::kQuiet);
-    button(m.e, "Developer", card, centered({130, -110}, {220, 50}), "Our games",
+    button(m.e, "Developer", card, centered({130, -125}, {220, 50}), "Our games",
            {call(*m.manager, "more_games")}, colors::kQuiet);
-    button(m.e, "Close", card, centered({0, -200}, {220, 56}), "Close",
+    button(m.e, "Close", card, centered({0, -220}, {220, 56}), "Close",
            {call(*m.manager, "settings")});
     m.settings = card.parent();
     m.settings->setActive(false);

@@ -12,6 +12,8 @@
 //   CoinSound (tag "CoinMusic"), ButtonSound, Music
 //   AdsManager, LeaderBoard      only when no facade survives from an earlier
 //                                scene (the program started in this scene)
+//   RunGhost                     the level's best run, ridden beside the
+//                                player as "Ghost" once the runs are read
 //   Autopilot                    only when the settings ask for one
 //
 // The player horse gains OnDead, respwaner and DistanceCalculator, the
@@ -32,9 +34,11 @@
 #include "level/Level_Manager.h"
 #include "level/LifesCounter.h"
 #include "level/OnDead.h"
+#include "level/RunGhost.h"
 #include "level/RunRecorder.h"
 #include "level/Score.h"
 #include "level/respwaner.h"
+#include "platform/animation/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -49,6 +53,8 @@
 #include "scenes/level/LevelCourse.h"
 #include "scenes/level/LevelLayout.h"
 #include "scenes/level/LevelScreen.h"
+#include "scenes/ride/HorseModel.h"
+#include "scenes/ride/RideAnimations.h"
 #include "scenes/ride/RideCourse.h"
 #include "services/AdsManager.h"
 #include "services/LeaderBoard.h"
@@ -137,26 +143,22 @@ void equipHorse(Engine& e, GameObject& horse, const Ref<GameObject>& start,
     dust.addComponent<DustPart>()->Dust = dustPuff;
 }
 
-void dressHorse(GameObject& horse, Level_Manager& m) {
-    const levelscene::HorseLooks looks = levelscene::makeHorseLooks();
-    m.horse_texture = looks.coats;
-    m.horse_SeatTex = looks.saddles;
-    m.Horse_HairsTex = looks.hairs;
-    auto partOf = [&](const char* path) {
-        GameObject* o = horse.findChild(path);
-        return o ? o->ref() : Ref<GameObject>{};
-    };
-    m.horse = horse.ref();
-    m.HorseBody = partOf("Body/HorseBody");
-    m.HorseSeat = partOf("Body/HorseSeat");
-    m.HorseHairs01 = partOf("Body/HorseNeck/HorseHairs01");
-    m.HorseHairs02 = partOf("Body/HorseNeck/HorseHead/HorseHairs02");
-    m.HorseTail = partOf("Body/HorseTail");
-    m.Wings = partOf("Body/Wings");
+Ref<GameObject> partOf(GameObject& horse, const char* path) {
+    GameObject* o = horse.findChild(path);
+    return o ? o->ref() : Ref<GameObject>{};
+}
 
-    // The neck, head and legs wear the torso's coat, whichever it becomes.
-    GameObject* torso = m.HorseBody.get();
-    auto* coat = torso ? torso->getComponent<MeshRenderer>() : nullptr;
+Level_Manager::HorseParts dressedParts(GameObject& horse) {
+    return {partOf(horse, "Body/HorseBody"), partOf(horse, "Body/HorseSeat"),
+            partOf(horse, "Body/HorseNeck/HorseHairs01"),
+            partOf(horse, "Body/HorseNeck/HorseHead/HorseHairs02"),
+            partOf(horse, "Body/HorseTail")};
+}
+
+// The neck, head and legs wear the torso's coat, whichever it becomes.
+void matchCoat(GameObject& horse, const Ref<GameObject>& torso) {
+    GameObject* body = torso.get();
+    auto* coat = body ? body->getComponent<MeshRenderer>() : nullptr;
     if (!coat)
         return;
     auto* match = horse.addComponent<levelscene::MatchCoat>();
@@ -164,6 +166,42 @@ void dressHorse(GameObject& horse, Level_Manager& m) {
     for (MeshRenderer* r : horse.getComponentsInChildren<MeshRenderer>(true))
         if (r != coat && r->material == coat->material)
             match->parts.push_back(r->ref<MeshRenderer>());
+}
+
+void dressHorse(GameObject& horse, Level_Manager& m) {
+    const levelscene::HorseLooks looks = levelscene::makeHorseLooks();
+    m.horse_texture = looks.coats;
+    m.horse_SeatTex = looks.saddles;
+    m.Horse_HairsTex = looks.hairs;
+    m.horse = horse.ref();
+    const Level_Manager::HorseParts parts = dressedParts(horse);
+    m.HorseBody = parts.body;
+    m.HorseSeat = parts.seat;
+    m.HorseHairs01 = parts.hairs01;
+    m.HorseHairs02 = parts.hairs02;
+    m.HorseTail = parts.tail;
+    m.Wings = partOf(horse, "Body/Wings");
+    matchCoat(horse, parts.body);
+}
+
+// The best run's horse and rider as the player's are built, looks only.
+RunGhost::Model buildGhostModel(Engine& e) {
+    ride::HorseOptions options;
+    options.name = "Ghost";
+    options.player = false;
+    options.lookOnly = true;
+    GameObject& ghost = ride::buildHorse(e, ride::buildRideAnimations(), options);
+    RunGhost::Model m;
+    m.root = ghost.ref();
+    m.parts = dressedParts(ghost);
+    m.wings = partOf(ghost, "Body/Wings");
+    m.riders = levelscene::buildRiders(e, ghost);
+    m.horseAnimator = ghost.getComponent<Animator>()->ref<Animator>();
+    if (GameObject* rig = ghost.findChild("Body/HorseSeat/RiderRig"))
+        if (auto* a = rig->getComponent<Animator>())
+            m.riderAnimator = a->ref<Animator>();
+    matchCoat(ghost, m.parts.body);
+    return m;
 }
 
 void wireManager(Engine& e, Level_Manager& m, const LevelScreen& screen, GameObject& horse,
@@ -269,6 +307,10 @@ void buildLevelScene(Engine& e) {
     }
     chooser->level01 = environments[0]->ref();
     chooser->level02 = environments[1]->ref();
+
+    auto* ghost = e.createObject("RunGhost").addComponent<RunGhost>();
+    ghost->model = buildGhostModel;
+    ghost->manager = manager->ref<Level_Manager>();
 
     buildCounters(e, screen);
     buildMissingServices(e);

@@ -1,6 +1,7 @@
 #include "scenes/level/LevelScreen.h"
 
 #include <string>
+#include <tuple>
 
 #include "level/BestScoreCalculation.h"
 #include "level/Gameover_display.h"
@@ -170,7 +171,9 @@ void buildInstructions(Engine& e, GameObject& canvas, Level_Manager& m, LevelScr
     GameObject& box = cardBox(s.instructionsPanel);
     // The lines name the controls of the device in use.
     auto* words = box.addComponent<ride::ControlHints>();
-    for (int i = 0; i < 4; ++i)
+    constexpr int kLines =
+        static_cast<int>(std::tuple_size_v<decltype(ride::ControlWords::instructions)>);
+    for (int i = 0; i < kLines; ++i)
         words->instructions.push_back(
             label(e, "Line" + std::to_string(i + 1), box,
                   {{0, 1}, {1, 1}, {30, -140.0f - 50.0f * i}, {-30, -100.0f - 50.0f * i}}, "",

@@ -51,10 +51,12 @@ hr::GameObject& buildBody(hr::Engine& e, hr::GameObject& root, const RideAnimati
     const hr::models::HorseBodyParts parts =
         hr::models::buildHorseBody(e, root, hr::models::horseMaterials(0));
     // The torso is what a crash trigger must meet, and what the leap lifts over it.
-    auto* hitBox = parts.torso->addComponent<hr::BoxCollider>();
-    hitBox->size = horse::kTorsoSize;
-    if (o.player)
-        parts.torso->setTag(std::string(GameTags::PlayerCollider));
+    if (!o.lookOnly) {
+        auto* hitBox = parts.torso->addComponent<hr::BoxCollider>();
+        hitBox->size = horse::kTorsoSize;
+        if (o.player)
+            parts.torso->setTag(std::string(GameTags::PlayerCollider));
+    }
     riderAnimator = &buildRider(e, *parts.seat, a);
     return *parts.body;
 }
@@ -64,6 +66,12 @@ hr::GameObject& buildBody(hr::Engine& e, hr::GameObject& root, const RideAnimati
 hr::GameObject& buildHorse(hr::Engine& e, const RideAnimations& a, const HorseOptions& o) {
     hr::GameObject& root = e.createObject(o.name);
     root.setLayer(hr::Layers::kPlayer);
+    if (o.lookOnly) {
+        root.addComponent<hr::Animator>()->controller = a.horse;
+        hr::Animator* riderAnimator = nullptr;
+        buildBody(e, root, a, o, riderAnimator);
+        return root;
+    }
     if (o.player)
         root.setTag(std::string(GameTags::PlayerHorse));
     root.addComponent<hr::Rigidbody>();

@@ -31,6 +31,10 @@ struct HorseOptions {
     // The player's horse: UserInputs and the tags "PlayerHorse" (root) and
     // "PlayerCollider" (torso). Otherwise a computer rider: AIInputs, untagged.
     bool player = true;
+    // The look alone (a ghost): the body, the rider and their animators, with
+    // nothing that takes part in the ride: no rigid body, colliders, sounds,
+    // driver, controller or ground contact.
+    bool lookOnly = false;
 };
 
 // Names the parts share with the level's dressing.
