@@ -14,10 +14,14 @@
 #include "app/SettingsFile.h"
 #include "platform/ads/AdCommands.h"
 #include "platform/desktop/DesktopLinkOpener.h"
+#include "platform/engine/TextLines.h"
 #include "platform/games/GamesCommands.h"
+#include "platform/net/ServiceLink.h"
 #include "platform/prefs/FilePrefStore.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "scenes/Scenes.h"
+#include "services/VersionManager.h"
+#include "services/brivex/NativeAd.h"
 
 namespace hr {
 
@@ -122,9 +126,31 @@ std::filesystem::path Program::defaultDataDir() {
     return std::filesystem::current_path() / ".horse-ride";
 }
 
+namespace {
+
+// A base link the HTTP client would refuse would fail every request, and a
+// service that fails is retried every few seconds for as long as the game
+// runs: better to say so at once, naming the setting.
+bool checkServiceLinks(const Settings& settings, std::string& error) {
+    for (const char* key :
+         {VersionManager::SettingKeys::baseUrl, Brivex::NativeAd::SettingKeys::baseUrl}) {
+        const std::string& link = settings.getString(key);
+        if (!link.empty() && !isHttpLink(link)) {
+            error = std::string("setting '") + key +
+                    "' must be an http:// or https:// link, not '" + escapeText(link, 80) + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Program::init(std::string& error, bool openProgress) {
     if (!options_.settingsFile.empty() &&
         !loadSettingsFile(options_.settingsFile, settings_, error))
+        return false;
+    if (!checkServiceLinks(settings_, error))
         return false;
 
     // A run that keeps its progress in memory leaves the player's folder alone

@@ -7,6 +7,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/LogSafe.h"
+#include "platform/net/ServiceLink.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ std::string VersionManager::requestUrl() const {
     const std::string base = settings ? settings->getString(SettingKeys::baseUrl) : std::string();
     if (base.empty())
         return {};
-    return base + "get_version.php?package=" + engine().app().packageId;
+    return hr::serviceUrl(base, "get_version.php?package=" + engine().app().packageId);
 }
 
 hr::HttpClient* VersionManager::http() const {

@@ -127,6 +127,19 @@ TEST_F(ProgramRun, BadSettingsFileStopsTheProgramWithItsFileAndLine) {
         EXPECT_THAT(r.err, HasSubstr(file + ":" + std::to_string(c.line) + ": "));
         EXPECT_THAT(r.err, HasSubstr(c.says));
     }
+    // A service's base link the HTTP client would never fetch is refused at
+    // start, by the setting's name, rather than failing and retrying forever.
+    for (const char* key : {"version_base_url", "house_ads_base_url"}) {
+        SCOPED_TRACE(key);
+        writeText(dir / "settings.toml",
+                  std::string("[services]\n") + key + " = \"ftp://example.com/svc/\"\n");
+        RunResult r = run({"--headless", "--memory-prefs", "--data-dir", dataDir(), "--frames", "1",
+                           "--settings", (dir / "settings.toml").string()});
+        EXPECT_GT(r.exitCode, 0);
+        ASSERT_THAT(r.errLines(), SizeIs(1)) << r.err;
+        EXPECT_THAT(r.err, HasSubstr(std::string("setting 'services.") + key +
+                                     "' must be an http:// or https:// link"));
+    }
     // The same keys, well formed, are accepted.
     writeText(dir / "settings.toml", "[app]\ntitle = \"Ride\"\nversion_name = \"3\"\n");
     RunResult ok = run({"--headless", "--memory-prefs", "--data-dir", dataDir(), "--frames", "1",

@@ -6,6 +6,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/LogSafe.h"
+#include "platform/net/ServiceLink.h"
 #include "platform/ui/Ui.h"
 #include "services/brivex/App.h"
 
@@ -16,6 +17,12 @@ namespace {
 constexpr float kRetrySeconds = 3.0f;  // real time
 constexpr const char* kFetchPath = "api/app_get";
 constexpr const char* kStatisticsPath = "api/app_statistics";
+
+// The service's answers are logged whole, escaped: the client caps a text
+// answer at this size already, so nothing longer ever reaches the log.
+std::string loggedBody(const std::string& body) {
+    return hr::logSafe(body, hr::kTextBodyLimitBytes);
+}
 
 }  // namespace
 
@@ -69,7 +76,7 @@ hr::Routine NativeAd::FetechAd() {
             co_await hr::WaitForSecondsRealtime{kRetrySeconds};
             continue;
         }
-        logError(hr::logSafe(request->body()));
+        logError(loggedBody(request->body()));
         const std::optional<App> app = App::fromJson(request->body());
         if (!app || !app->served())
             co_return;
@@ -100,7 +107,7 @@ hr::Routine NativeAd::LoadAd() {
         std::shared_ptr<hr::HttpRequest> impression = http()->get(statisticsRequest("impression"));
         co_await hr::untilDone(impression);
         if (impression->succeeded()) {
-            logError(hr::logSafe(impression->body()));
+            logError(loggedBody(impression->body()));
         } else {
             logError("ERROR: " + hr::logSafe(impression->error()));
         }
@@ -117,7 +124,7 @@ hr::Routine NativeAd::ReportClick() {
     if (click->networkFailed()) {
         logError("ERROR: " + hr::logSafe(click->error()));
     } else {
-        logError(hr::logSafe(click->body()));
+        logError(loggedBody(click->body()));
     }
 }
 
@@ -151,7 +158,7 @@ std::string NativeAd::deviceId() const {
 }
 
 hr::HttpRequestOptions NativeAd::fetchRequest() const {
-    return {.url = setting(SettingKeys::baseUrl) + kFetchPath,
+    return {.url = hr::serviceUrl(setting(SettingKeys::baseUrl), kFetchPath),
             .headers = {{"publisherID", publisherID},
                         {"deviceId", deviceId()},
                         {"creative", "native"},
@@ -162,7 +169,7 @@ hr::HttpRequestOptions NativeAd::fetchRequest() const {
 // The promotion code comes from the service; the HTTP client refuses a header
 // value with a line break, so it cannot add headers of its own.
 hr::HttpRequestOptions NativeAd::statisticsRequest(const char* action) const {
-    return {.url = setting(SettingKeys::baseUrl) + kStatisticsPath,
+    return {.url = hr::serviceUrl(setting(SettingKeys::baseUrl), kStatisticsPath),
             .headers = {{"publisherID", publisherID},
                         {"deviceId", deviceId()},
                         {"action", action},

@@ -121,7 +121,8 @@ TEST_F(NativeAdTest, FetchesShowsReportsAndOpensTheAdOnATap) {
     EXPECT_EQ(requests(kStatistics)[0].header("action"), "impression");
     const std::vector<std::string> lines = errorLines();
     ASSERT_THAT(lines, SizeIs(3));
-    EXPECT_THAT(lines[0], HasSubstr(R"("msg":"Success")"));  // the fetch's body
+    EXPECT_THAT(lines[0], HasSubstr(R"("msg":"Success")"));  // the fetch's body, whole
+    EXPECT_THAT(lines[0], HasSubstr(R"("pro_code":"DEMO-PRO-1")"));
     EXPECT_EQ(lines[1], "url: " + ad.mediaURL);
     EXPECT_EQ(lines[2], R"({"msg":"Success"})");
 
@@ -201,6 +202,27 @@ TEST_F(NativeAdTest, OnlyAnExactSuccessIsAnAd) {
         engine.destroy(ad.gameObject());
         step();
     }
+}
+
+// However long the answer (up to what the client accepts at all), the log
+// has all of it on one line, its line breaks escaped.
+TEST_F(NativeAdTest, LogsALongAnswerWholeOnOneLine) {
+    useScripted();
+    scripted.answer("/a.png", {200, "image/png", makeDemoPng(8, 8)});
+    const std::string body = "{\n\"creative_type\":\"" + std::string(40000, 'x') +
+                             R"(","msg":"Success","creative_img":")" + scripted.url("a.png") +
+                             R"(","click_url":"c","pro_code":"P-AT-THE-END"})";
+    scripted.answer(kFetch, {200, "application/json", body});
+    NativeAd& ad = widget();
+    untilShowing(ad);
+    ASSERT_TRUE(showing(ad));
+    EXPECT_EQ(ad.proCode, "P-AT-THE-END");
+    run(1.0);  // the impression report, so nothing is left in flight
+    const std::vector<std::string> lines = errorLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].size(), body.size() + 1);  // the line break, as two characters
+    EXPECT_THAT(lines[0], HasSubstr("{\\n\"creative_type\""));
+    EXPECT_THAT(lines[0], HasSubstr(R"("pro_code":"P-AT-THE-END"})"));
 }
 
 TEST_F(NativeAdTest, ChoosesTheImageThenTheVideoThenTheLastPicture) {

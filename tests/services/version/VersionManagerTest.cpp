@@ -56,6 +56,27 @@ TEST_F(VersionManagerTest, FetchesOnceAndComparesWithTheInstalledVersion) {
     EXPECT_THAT(requests("/get_version.php"), SizeIs(1));
 }
 
+// A deployment may write the base link with or without its last slash.
+TEST_F(VersionManagerTest, TheBaseLinkWorksWithOrWithoutItsTrailingSlash) {
+    for (bool slash : {false, true}) {
+        SCOPED_TRACE(slash ? "with" : "without");
+        serve({.version = "1.2"});
+        std::string base = service->baseUrl();
+        ASSERT_EQ(base.back(), '/');
+        if (!slash)
+            base.pop_back();
+        pointAt(base);
+        VersionManager& manager = startManager();
+        untilAnswered(5.0);
+        EXPECT_TRUE(manager.onlineVersionFetched);
+        EXPECT_THAT(requests("/get_version.php"), SizeIs(1));
+        EXPECT_EQ(countPrefix("ERROR: "), 0);
+        engine.destroy(manager.gameObject());
+        step();
+        clearLog();
+    }
+}
+
 TEST_F(VersionManagerTest, AnswersAsTheVersionRuleReadsThem) {
     struct Case {
         const char* installed;
