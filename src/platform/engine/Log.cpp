@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 namespace hr {
@@ -189,11 +190,19 @@ void FileLogSink::flushOnCrash() {
     (void)installed;
 }
 
-// Best effort: if the crash came while the buffer was being changed, its lock
-// is held and the buffer may be mid-change, so nothing is written then.
+// Best effort. Another thread (the flusher, a writer) holds the buffer's lock
+// only for a moment, so the handler waits a little for it; if the crash came
+// while this very thread was changing the buffer, the lock never frees and
+// the buffer may be mid-change, so nothing is written then.
 void FileLogSink::onCrashSignal(int signal) {
     if (FileLogSink* sink = crashSink_.load()) {
-        if (sink->bufferMutex_.try_lock()) {
+        bool locked = sink->bufferMutex_.try_lock();
+        for (int tries = 0; !locked && tries < 100; ++tries) {
+            const timespec pause{0, 1'000'000};  // 1 ms; nanosleep is async-signal-safe
+            ::nanosleep(&pause, nullptr);
+            locked = sink->bufferMutex_.try_lock();
+        }
+        if (locked) {
             writeFully(sink->fd_, sink->buffer_.data(), sink->buffer_.size());
             sink->buffer_.clear();
             sink->bufferMutex_.unlock();
