@@ -89,9 +89,10 @@ int main(int argc, char** argv) {
     auto program = startRide();
     if (!program)
         return 1;
-    // Sized once, before the baseline, so the soak's own bookkeeping never grows.
-    std::vector<double> frameMs;
-    frameMs.reserve(kFramesPerHour);
+    // Sized and touched once, before the baseline, so the soak's own
+    // bookkeeping never grows: reserved pages count as resident only once written.
+    std::vector<double> frameMs(kFramesPerHour, 0.0);
+    frameMs.clear();
     program->setAfterFrame([&](double seconds) { frameMs.push_back(seconds * 1000.0); });
 
     for (long f = 0; f < 60L * kFps; ++f) program->frame();

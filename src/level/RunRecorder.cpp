@@ -22,6 +22,11 @@ namespace runs = hr::runs;
 
 namespace {
 
+// A run left on its end panel longer than this is recorded only up to here:
+// what follows changes nothing a replay compares, and an idle game must not
+// grow its recording for hours.
+constexpr double kEndPanelSeconds = 120.0;
+
 // The video network as the recording found it at a continue: ready or not, and
 // silent, since the video's result is an event of its own.
 class AnsweredVideo final : public hr::ads::VideoAdNetwork {
@@ -124,7 +129,7 @@ void RunRecorder::onFramePump() {
         applyEvents(static_cast<std::size_t>(frames), false);
         return;
     }
-    if (!started_)
+    if (!started_ || ended_)
         return;
     runs::ControlFrame f;
     f.dt = time().unscaledDeltaTime;
@@ -147,7 +152,7 @@ void RunRecorder::update() {
             }
             ++frames;
         }
-    } else if (started_) {
+    } else if (started_ && !ended_) {
         if (run_.frames.empty())
             onFramePump();
         runs::ControlFrame& f = run_.frames.back();
@@ -166,7 +171,7 @@ void RunRecorder::update() {
 }
 
 void RunRecorder::note(runs::EventKind kind, int arg) {
-    if (RunRecorder* r = obj.get(); r && !r->replaying && r->started_)
+    if (RunRecorder* r = obj.get(); r && !r->replaying && r->started_ && !r->ended_)
         r->record(kind, arg);
 }
 
@@ -267,10 +272,20 @@ void RunRecorder::readOutcome() {
     run_.outcome = o;
 }
 
+// The same in recording and replay, so both end on the same frame.
 hr::Routine RunRecorder::watchOutcome() {
     for (;;) {
         co_await hr::WaitForEndOfFrame{};
         readOutcome();
+        if (isActive(gameOverPanel) || isActive(levelCompletePanel)) {
+            secondsOnEndPanel_ += time().unscaledDeltaTime;
+        } else {
+            secondsOnEndPanel_ = 0.0;
+        }
+        if (secondsOnEndPanel_ > kEndPanelSeconds) {
+            ended_ = true;
+            co_return;
+        }
     }
 }
 

@@ -81,5 +81,10 @@ private:
     float bestScore_ = -1.0f;  // the level's best run's score; below 0 when there is none
     int pump_ = 0;
     bool started_ = false;  // captureStart ran
+    // Seconds the run has stood on its game-over or level-complete panel; past
+    // kEndPanelSeconds the recording ends, so a game left there for hours
+    // stops growing it.
+    double secondsOnEndPanel_ = 0.0;
+    bool ended_ = false;
     unsigned long long lastUpdateFrame_ = 0;
 };

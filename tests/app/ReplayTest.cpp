@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RunProgram.h"
+#include "platform/runfile/RunFile.h"
 
 namespace hr {
 namespace {
@@ -124,6 +125,24 @@ TEST_F(Replay, RecordedRunsRideAgainToTheSameEnd) {
         EXPECT_EQ(got.heading, want.heading);
         EXPECT_GT(want.distance, 20.0) << "the horse should have ridden";
     }
+}
+
+// A game left on its game-over panel stops growing its recording two minutes
+// in, and the shortened recording still rides to the same end.
+TEST_F(Replay, ARunLeftOnItsEndPanelIsRecordedOnlyForTwoMinutesOfIt) {
+    RunResult recorded;
+    const std::string file = record("pref int NotFirstTime 1\npref int level_number 1\nwait 400\n",
+                                    {"--autoplay", "crash"}, recorded);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    ASSERT_FALSE(file.empty());
+    const runs::DecodeResult read = runs::decode(readText(file));
+    ASSERT_TRUE(read.run) << read.error;
+    double seconds = 0.0;
+    for (const runs::ControlFrame& f : read.run->frames) seconds += f.dt;
+    EXPECT_GT(seconds, 130.0) << "the ride and two minutes on its panel are kept";
+    EXPECT_LT(seconds, 300.0) << "the rest of the 400 s on the panel is not";
+    const RunResult replayed = run({"--headless", "--replay", file});
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.out << replayed.err;
 }
 
 TEST_F(Replay, FilesThatCannotBeTrustedAreRefusedWithTheirReason) {
