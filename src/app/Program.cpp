@@ -153,9 +153,10 @@ bool Program::init(std::string& error, bool openProgress) {
     if (!checkServiceLinks(settings_, error))
         return false;
 
-    // A run that keeps its progress in memory leaves the player's folder alone
-    // altogether: its log and leaderboard go to a scratch folder of its own.
-    if (options_.dataDir.empty() && options_.memoryPrefs) {
+    // A run that keeps its progress in memory (a replay does too) leaves the
+    // player's folder alone altogether, its lock and log included: its log and
+    // leaderboard go to a scratch folder of its own.
+    if (options_.dataDir.empty() && (options_.memoryPrefs || !options_.replay.empty())) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "horse-ride-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {

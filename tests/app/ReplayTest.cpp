@@ -1,6 +1,10 @@
 // Recorded runs across real program runs: a run recorded by a scenario rides
 // again from its file to the same end, and a file that cannot be trusted is
 // refused with its reason and exit code.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -143,6 +147,29 @@ TEST_F(Replay, ARunLeftOnItsEndPanelIsRecordedOnlyForTwoMinutesOfIt) {
     EXPECT_LT(seconds, 300.0) << "the rest of the 400 s on the panel is not";
     const RunResult replayed = run({"--headless", "--replay", file});
     EXPECT_EQ(replayed.exitCode, 0) << replayed.out << replayed.err;
+}
+
+// A replay keeps away from the player's own folder: it rides while the game
+// holds that folder, and leaves no log or lock file there.
+TEST_F(Replay, AReplayLeavesThePlayersDataFolderAlone) {
+    RunResult recorded;
+    const std::string file = record("pref int NotFirstTime 1\npref int level_number 1\nwait 6\n",
+                                    {"--autoplay"}, recorded);
+    ASSERT_FALSE(file.empty());
+    const std::filesystem::path home = dir / "xdg";
+    const std::filesystem::path players = home / "horse-ride";
+    std::filesystem::create_directories(players);
+    const int fd = ::open((players / "horse-ride.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the game in the player's folder";
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const RunResult r = run({"--headless", "--replay", file});
+    before ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    ::close(fd);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(players / "horse-ride.log"));
 }
 
 TEST_F(Replay, FilesThatCannotBeTrustedAreRefusedWithTheirReason) {
