@@ -293,7 +293,7 @@ TEST(Screens, PlayOpensTheHorseCarousel) {
                                                     << " are still there (" << carousel.path << ")";
     // A horse, not a block: between belly and hooves four legs stand apart,
     // and the neck carries the head above the line of the back.
-    for (int y = 425; y <= 445; y += 10)
+    for (int y = 415; y <= 425; y += 10)
         EXPECT_EQ(carousel.runs(y, 470, 790, bayCoat), 4)
             << "the legs across row " << y << " (" << carousel.path << ")";
     const Box headSide{460, 150, 570, 400}, croup{680, 150, 720, 400};

@@ -117,6 +117,8 @@ uniform vec3 uFogColor;
 uniform vec3 uBase;
 uniform vec3 uSecond;
 uniform float uPatternScale;
+uniform vec4 uMarks;  // 1 where the material paints band 1 … 4
+uniform vec3 uMarkColor;
 out vec4 fragColor;
 
 float hash(vec2 p) {
@@ -169,6 +171,10 @@ void main() {
     vec3 colour = mix(uBase, uSecond, filteredAmount(vUv * uPatternScale));
 #endif
     colour *= vTint;
+    // Marking bands move the uvs out of 0 … 1, each its own way, so the
+    // blend toward one band never passes through another.
+    vec4 inBand = vec4(step(2.5, vUv.x), step(2.5, vUv.y), step(vUv.x, -1.5), step(vUv.y, -1.5));
+    colour = mix(colour, uMarkColor, min(dot(uMarks, inBand), 1.0));
     vec3 light = vAmbient + vDirect * sunlight();
     fragColor = vec4(mix(uFogColor, colour * light, clamp(vFog, 0.0, 1.0)), uAlpha);
 }
@@ -365,6 +371,8 @@ const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, bool shado
     p.base = loc("uBase");
     p.second = loc("uSecond");
     p.patternScale = loc("uPatternScale");
+    p.marks = loc("uMarks");
+    p.markColor = loc("uMarkColor");
     p.unlit = loc("uUnlit");
     p.alpha = loc("uAlpha");
     p.shininess = loc("uShininess");
@@ -765,6 +773,9 @@ void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scen
             glUniform3fv(program->base, 1, &m.baseColor[0]);
             glUniform3fv(program->second, 1, &m.secondColor[0]);
             glUniform1f(program->patternScale, m.patternScale);
+            const Vec4 marks{m.marked(1), m.marked(2), m.marked(3), m.marked(4)};
+            glUniform4fv(program->marks, 1, &marks[0]);
+            glUniform3fv(program->markColor, 1, &m.markColor[0]);
             glUniform1i(program->unlit, m.unlit ? 1 : 0);
             glUniform1f(program->alpha, std::clamp(m.alpha, 0.0f, 1.0f));
             glUniform1f(program->shininess, std::max(m.shininess, 0.0f));

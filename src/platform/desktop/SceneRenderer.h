@@ -94,7 +94,8 @@ private:
         GLuint id = 0;
         bool failed = false;
         GLint viewProj, cameraPos, cameraForward, lightDir, lightColor, ambient, fogMode, fogColor,
-            fogParams, base, second, patternScale, unlit, alpha, shininess, shadowMatrix, shadowMap;
+            fogParams, base, second, patternScale, marks, markColor, unlit, alpha, shininess,
+            shadowMatrix, shadowMap;
     };
 
     // The pattern's program, with or without the shadow lookup, built on

@@ -23,6 +23,11 @@ enum class Pattern {
     Noise,    // blotches blending base and second (grass, dirt, a dappled coat)
 };
 
+// Markings: bands of a mesh (see withMarkingBand in Mesh.h) that a material
+// may paint in its marking colour instead of its pattern; a coat's socks on
+// the legs' band, a blaze on the face's. Bit n - 1 stands for band n.
+inline constexpr int kMarkingBands = 4;
+
 struct Material {
     std::string name;
     Vec3 baseColor{0.8f, 0.8f, 0.8f};  // RGB 0 … 1, as shown on screen
@@ -41,7 +46,13 @@ struct Material {
     // surfaces never do.
     bool castsShadows = true;
 
+    unsigned markings = 0;  // bands shown in markColor, bit n - 1 for band n
+    Vec3 markColor{0.95f, 0.93f, 0.9f};
+
     bool translucent() const { return alpha < 1.0f; }
+    bool marked(int band) const {
+        return band >= 1 && band <= kMarkingBands && (markings >> (band - 1) & 1u) != 0;
+    }
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

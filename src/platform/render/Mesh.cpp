@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Material.h"
+
 namespace hr {
 
 namespace {
@@ -309,6 +311,19 @@ MeshPtr makeLoft(const std::vector<LoftSection>& sections, int segments) {
         for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
             std::swap(m.indices[t + 1], m.indices[t + 2]);
     return finishMesh(std::move(m), true);
+}
+
+MeshPtr withMarkingBand(const Mesh& mesh, int band, const std::function<bool(Vec2)>& inBand) {
+    // Each band its own direction out of the unit square, so that the
+    // blend from unmarked to one band never crosses another.
+    static constexpr Vec2 kShift[kMarkingBands] = {{4, 0}, {0, 4}, {-4, 0}, {0, -4}};
+    Mesh m = mesh;
+    if (band < 1 || band > kMarkingBands)
+        return finishMesh(std::move(m), false);
+    for (Vec2& uv : m.uvs)
+        if (inBand(uv))
+            uv += kShift[band - 1];
+    return finishMesh(std::move(m), false);
 }
 
 }  // namespace hr

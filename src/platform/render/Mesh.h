@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,5 +90,13 @@ struct LoftSection {
 // seam of the rings runs along the underside, where a pattern's join shows
 // least; u runs around, v along the path.
 MeshPtr makeLoft(const std::vector<LoftSection>& sections, int segments = 16);
+
+// A copy of mesh whose vertices where `inBand(uv)` holds belong to marking
+// band `band` (1 … kMarkingBands of Material.h): their uvs move 4 out of
+// the unit square (band 1 toward +u, 2 +v, 3 -u, 4 -v), which the patterns
+// do not notice and the renderer reads back as the band. The mesh's uvs must
+// lie in 0 … 1. A band's edge falls halfway between its vertices and the
+// others, so a mesh with rings close together marks a clean line.
+MeshPtr withMarkingBand(const Mesh& mesh, int band, const std::function<bool(Vec2)>& inBand);
 
 }  // namespace hr

@@ -1,5 +1,6 @@
 #include "scenes/models/HorseFigure.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -19,7 +20,8 @@ namespace {
 // that thin from the forearm to the fetlock above a hoof. Built once and
 // shared by every horse, since the carousel shows eight of them.
 struct HorseMeshes {
-    MeshPtr torso, neck, head, ear, leg, hoof, tail, mane, forelock, saddle, wingLeft, wingRight;
+    MeshPtr torso, neck, head, ear, frontLeg, hindLeg, hoof, tail, mane, forelock, saddle, wingLeft,
+        wingRight;
 };
 
 MeshPtr loft(std::initializer_list<LoftSection> sections, int segments = 16) {
@@ -68,15 +70,24 @@ HorseMeshes buildHorseMeshes() {
                  8);
     // Legs hang from the hip pivot: forearm, knee, cannon, fetlock, pastern.
     const float l = horse::kLegLength;
-    m.leg = loft({{{0, 0.12f, 0}, 0.1f, 0.13f},
-                  {{0, -0.15f, 0}, 0.08f, 0.1f},
-                  {{0, -0.4f * l, 0}, 0.055f, 0.065f},
-                  {{0, -0.47f * l, 0}, 0.062f, 0.07f},
-                  {{0, -0.55f * l, 0}, 0.045f, 0.05f},
-                  {{0, -0.82f * l, 0}, 0.042f, 0.048f},
-                  {{0, -0.87f * l, 0}, 0.052f, 0.055f},
-                  {{0, -0.91f * l, 0}, 0.048f, 0.05f}},
-                 12);
+    const MeshPtr leg = loft({{{0, 0.12f, 0}, 0.1f, 0.13f},
+                              {{0, -0.15f, 0}, 0.08f, 0.1f},
+                              {{0, -0.4f * l, 0}, 0.055f, 0.065f},
+                              {{0, -0.47f * l, 0}, 0.062f, 0.07f},
+                              {{0, -0.55f * l, 0}, 0.045f, 0.05f},
+                              {{0, -0.82f * l, 0}, 0.042f, 0.048f},
+                              {{0, -0.87f * l, 0}, 0.052f, 0.055f},
+                              {{0, -0.91f * l, 0}, 0.048f, 0.05f}},
+                             12);
+    // Socks from the lower cannon down; the blaze down the middle of the face.
+    auto sock = [](Vec2 uv) {
+        return uv.y >= 0.85f;
+    };
+    m.frontLeg = withMarkingBand(*leg, kFrontSocksBand, sock);
+    m.hindLeg = withMarkingBand(*leg, kHindSocksBand, sock);
+    m.head = withMarkingBand(*m.head, kBlazeBand, [](Vec2 uv) {
+        return uv.y >= 0.12f && std::abs(uv.x - 0.5f) < 0.13f;
+    });
     m.hoof = loft({{{0, -0.9f * l, 0.005f}, 0.052f, 0.055f}, {{0, -l, 0.02f}, 0.065f, 0.075f}}, 12);
     m.tail = loft({{{0, 0.02f, 0}, 0.05f, 0.05f},
                    {{0, -0.25f, -0.04f}, 0.07f, 0.06f},
@@ -127,14 +138,16 @@ void buildLegs(Engine& e, GameObject& body, const HorseMaterials& l) {
     struct Leg {
         const char* name;
         float x, z;
+        const MeshPtr& mesh;
     };
-    const Leg legs[] = {{"LegFrontLeft", -kLegSpreadX, kLegSpreadZ},
-                        {"LegFrontRight", kLegSpreadX, kLegSpreadZ},
-                        {"LegBackLeft", -kLegSpreadX, -kLegSpreadZ},
-                        {"LegBackRight", kLegSpreadX, -kLegSpreadZ}};
+    const HorseMeshes& m = horseMeshes();
+    const Leg legs[] = {{"LegFrontLeft", -kLegSpreadX, kLegSpreadZ, m.frontLeg},
+                        {"LegFrontRight", kLegSpreadX, kLegSpreadZ, m.frontLeg},
+                        {"LegBackLeft", -kLegSpreadX, -kLegSpreadZ, m.hindLeg},
+                        {"LegBackRight", kLegSpreadX, -kLegSpreadZ, m.hindLeg}};
     for (const Leg& leg : legs) {
         GameObject& pivot = part(e, leg.name, body, {leg.x, kHipHeight, leg.z});
-        hangingPiece(e, pivot, horseMeshes().leg, l.coat);
+        hangingPiece(e, pivot, leg.mesh, l.coat);
         look(part(e, "Hoof", pivot, Vec3{0.0f}), horseMeshes().hoof, l.hoof);
     }
 }

@@ -12,17 +12,27 @@ struct Coat {
     Pattern pattern;
     Vec3 second;
     float scale;
+    unsigned markings;
 };
 
+constexpr unsigned kFront = 1u << (kFrontSocksBand - 1);
+constexpr unsigned kHind = 1u << (kHindSocksBand - 1);
+constexpr unsigned kBlaze = 1u << (kBlazeBand - 1);
+
 constexpr std::array<Coat, kCoatCount> kCoats = {{
-    {"Bay", {0.45f, 0.28f, 0.15f}, Pattern::Noise, {0.35f, 0.2f, 0.1f}, 4.0f},
-    {"Black", {0.08f, 0.07f, 0.07f}, Pattern::Noise, {0.15f, 0.13f, 0.12f}, 4.0f},
-    {"White", {0.92f, 0.9f, 0.86f}, Pattern::Noise, {0.84f, 0.82f, 0.78f}, 4.0f},
-    {"Chestnut", {0.62f, 0.3f, 0.12f}, Pattern::Noise, {0.55f, 0.25f, 0.1f}, 4.0f},
-    {"Dapple", {0.6f, 0.6f, 0.62f}, Pattern::Spots, {0.4f, 0.4f, 0.42f}, 6.0f},
-    {"Palomino", {0.85f, 0.7f, 0.4f}, Pattern::Noise, {0.78f, 0.62f, 0.32f}, 4.0f},
-    {"Pinto", {0.95f, 0.95f, 0.93f}, Pattern::Spots, {0.35f, 0.2f, 0.1f}, 3.0f},
-    {"Pegasus", {0.96f, 0.96f, 1.0f}, Pattern::Noise, {0.85f, 0.88f, 0.98f}, 4.0f},
+    {"Bay", {0.45f, 0.28f, 0.15f}, Pattern::Noise, {0.35f, 0.2f, 0.1f}, 4.0f, kBlaze | kHind},
+    {"Black", {0.08f, 0.07f, 0.07f}, Pattern::Noise, {0.15f, 0.13f, 0.12f}, 4.0f, kFront | kBlaze},
+    {"White", {0.92f, 0.9f, 0.86f}, Pattern::Noise, {0.84f, 0.82f, 0.78f}, 4.0f, 0},
+    {"Chestnut",
+     {0.62f, 0.3f, 0.12f},
+     Pattern::Noise,
+     {0.55f, 0.25f, 0.1f},
+     4.0f,
+     kFront | kHind | kBlaze},
+    {"Dapple", {0.6f, 0.6f, 0.62f}, Pattern::Spots, {0.4f, 0.4f, 0.42f}, 6.0f, kHind},
+    {"Palomino", {0.85f, 0.7f, 0.4f}, Pattern::Noise, {0.78f, 0.62f, 0.32f}, 4.0f, kBlaze},
+    {"Pinto", {0.95f, 0.95f, 0.93f}, Pattern::Spots, {0.35f, 0.2f, 0.1f}, 3.0f, kFront},
+    {"Pegasus", {0.96f, 0.96f, 1.0f}, Pattern::Noise, {0.85f, 0.88f, 0.98f}, 4.0f, 0},
 }};
 
 struct Outfit {
@@ -146,6 +156,7 @@ MaterialPtr makeCoat(int horse) {
     const Coat& c = entry(kCoats, horse);
     MaterialPtr m = makeMaterial(c.base, c.pattern, c.second, c.scale);
     m->name = c.name;
+    m->markings = c.markings;
     return m;
 }
 

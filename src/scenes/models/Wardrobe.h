@@ -15,6 +15,13 @@ inline constexpr int kSaddleCount = 3;
 inline constexpr int kHairCount = 2;
 inline constexpr int kOutfitCount = 7;
 
+// The horse's marking bands (Material.h): the lower front legs, the lower
+// hind legs and the blaze down the face. A coat shows the ones it has in
+// white, so the eight horses differ by more than colour.
+inline constexpr int kFrontSocksBand = 1;
+inline constexpr int kHindSocksBand = 2;
+inline constexpr int kBlazeBand = 3;
+
 // Out-of-range indexes read as the nearest entry.
 const char* coatName(int horse);
 Vec3 coatColour(int horse);  // the coat's main colour, for the pictures

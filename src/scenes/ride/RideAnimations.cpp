@@ -20,6 +20,7 @@ using PositionKeys = std::initializer_list<std::pair<float, Vec3>>;
 constexpr const char* kBody = "Body";
 constexpr const char* kNeck = "Body/HorseNeck";
 constexpr const char* kTail = "Body/HorseTail";
+constexpr const char* kMane = "Body/HorseNeck/HorseHairs01";
 constexpr const char* kLegFL = "Body/LegFrontLeft";
 constexpr const char* kLegFR = "Body/LegFrontRight";
 constexpr const char* kLegBL = "Body/LegBackLeft";
@@ -43,6 +44,13 @@ void roll(AnimationClip& c, const char* path, Keys keys) {
     turn(c, path, 2, keys);
 }
 
+// Rotation keys of pitch, yaw and roll at once, for parts that swing two ways.
+void swing(AnimationClip& clip, const char* path,
+           std::initializer_list<std::pair<float, Vec3>> keys) {
+    for (const auto& [time, degrees] : keys)
+        clip.addRotationKey(path, time, hr::quatFromEuler(degrees));
+}
+
 void move(AnimationClip& clip, const char* path, PositionKeys keys) {
     for (const auto& [time, position] : keys) clip.addPositionKey(path, time, position);
 }
@@ -59,6 +67,7 @@ void rest(AnimationClip& c, float at) {
     for (const char* leg : {kLegFL, kLegFR, kLegBL, kLegBR}) pitch(c, leg, {{at, 0.0f}});
     pitch(c, kNeck, {{at, 0.0f}});
     yaw(c, kTail, {{at, 0.0f}});
+    pitch(c, kMane, {{at, 0.0f}});
 }
 
 std::shared_ptr<AnimationClip> standClip() {
@@ -82,6 +91,20 @@ std::shared_ptr<AnimationClip> gallopClip() {
           {0.45f, {0, 0.08f, 0}},
           {0.6f, Vec3{0.0f}}});
     pitch(*c, kNeck, {{0.0f, 0.0f}, {0.3f, 8.0f}, {0.6f, 0.0f}});
+    // The tail streams out behind and bounces with each stride; the mane
+    // lifts and falls with the neck and flutters from side to side.
+    swing(*c, kTail,
+          {{0.0f, {38, -6, 0}},
+           {0.15f, {50, 0, 0}},
+           {0.3f, {38, 6, 0}},
+           {0.45f, {50, 0, 0}},
+           {0.6f, {38, -6, 0}}});
+    swing(*c, kMane,
+          {{0.0f, {0, 0, -6}},
+           {0.15f, {-7, 0, 0}},
+           {0.3f, {0, 0, 6}},
+           {0.45f, {-7, 0, 0}},
+           {0.6f, {0, 0, -6}}});
     return c;
 }
 
@@ -93,6 +116,8 @@ std::shared_ptr<AnimationClip> walkClip() {
     pitch(*c, kLegFR, {{0.0f, -15.0f}, {0.5f, 15.0f}, {1.0f, -15.0f}});
     pitch(*c, kLegBL, {{0.0f, -15.0f}, {0.5f, 15.0f}, {1.0f, -15.0f}});
     pitch(*c, kNeck, {{0.0f, 2.0f}, {0.5f, 6.0f}, {1.0f, 2.0f}});
+    swing(*c, kTail, {{0.0f, {6, -8, 0}}, {0.5f, {6, 8, 0}}, {1.0f, {6, -8, 0}}});
+    roll(*c, kMane, {{0.0f, -3.0f}, {0.5f, 3.0f}, {1.0f, -3.0f}});
     return c;
 }
 
@@ -148,6 +173,8 @@ std::shared_ptr<AnimationClip> jumpClip() {
     for (const char* leg : {kLegBL, kLegBR})
         pitch(*c, leg, {{0.0f, 0.0f}, {0.2f, 50.0f}, {kJumpFall, 50.0f}, {1.05f, 0.0f}});
     pitch(*c, kNeck, {{0.0f, 0.0f}, {0.3f, -10.0f}, {kJumpFall, 10.0f}, {kJumpLength, 0.0f}});
+    pitch(*c, kTail, {{0.0f, 30.0f}, {0.3f, 60.0f}, {kJumpFall, 20.0f}, {kJumpLength, 35.0f}});
+    pitch(*c, kMane, {{0.0f, 0.0f}, {0.3f, 8.0f}, {kJumpFall, -10.0f}, {kJumpLength, 0.0f}});
     c->addEvent(kJumpLength, "JumpFinished");
     return c;
 }

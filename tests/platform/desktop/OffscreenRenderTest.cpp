@@ -345,6 +345,59 @@ TEST_F(Offscreen, EveryPatternAndSpriteShapeDraws) {
         EXPECT_GT(countIn(cells[i], greenish), 20) << "sprite \"" << sprites[i] << "\"";
 }
 
+// A coat's socks: the band of the mesh shows the marking colour on a
+// material that has that marking, whatever its pattern, and nowhere else.
+TEST_F(Offscreen, AMarkingBandShowsItsColourOnlyWhereTheMaterialHasIt) {
+    addCamera({0, 0, -8});
+    const MeshPtr banded =
+        withMarkingBand(*makePlane({1.0f, 1.0f}, 8), 2, [](Vec2 uv) { return uv.y >= 0.5f; });
+    struct Case {
+        Pattern pattern;
+        unsigned markings;
+        bool yellowTop;
+    };
+    const Case cases[] = {{Pattern::Solid, 0b10, true},
+                          {Pattern::Stripes, 0b10, true},
+                          {Pattern::Solid, 0b01, false},
+                          {Pattern::Noise, 0, false}};
+    std::vector<Vec3> centres;
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 at{-3.0f + 2.0f * static_cast<float>(i), 0.0f, 0.0f};
+        MeshRenderer& box = addBox(at, {1, 0, 0});
+        box.mesh = banded;
+        box.gameObject().setEulerAngles({-90.0f, 0.0f, 0.0f});  // facing the camera, v up
+        box.material->pattern = cases[i].pattern;
+        box.material->secondColor = {1, 0, 0};
+        box.material->markings = cases[i].markings;
+        box.material->markColor = {1, 1, 0};
+        centres.push_back(at);
+    }
+    render();
+    Camera* camera = findMainCamera(*engine);
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        SCOPED_TRACE("box " + std::to_string(i));
+        // The upper half is the band.
+        for (float dy : {0.3f, -0.3f}) {
+            Vec3 p = camera->worldToScreenPoint(centres[i] + Vec3(0, dy, 0), {kW, kH});
+            const Rgb c = at(static_cast<int>(p.x), kH - 1 - static_cast<int>(p.y));
+            const bool top = dy > 0;
+            if (top && cases[i].yellowTop)
+                EXPECT_TRUE(yellowish(c)) << "the band is not painted";
+            else
+                EXPECT_TRUE(reddish(c))
+                    << (top ? "an unmarked band" : "below the band") << " is not the coat";
+        }
+    }
+    // Nor does the edge of band 2 pass through band 1 on its way.
+    const Vec3 lo = camera->worldToScreenPoint(centres[2] - Vec3(0.5f), {kW, kH});
+    const Vec3 hi = camera->worldToScreenPoint(centres[2] + Vec3(0.5f), {kW, kH});
+    int painted = 0;
+    for (int y = kH - 1 - static_cast<int>(hi.y); y < kH - 1 - static_cast<int>(lo.y); ++y)
+        for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x)
+            painted += yellowish(at(x, y)) ? 1 : 0;
+    EXPECT_EQ(painted, 0) << "band 1's colour shows on a mesh marked in band 2";
+}
+
 TEST_F(Offscreen, LabelAndFillBarLandWhereTheirRectanglesAre) {
     addCamera({0, 0, -5});
     GameObject& canvas = addCanvas();

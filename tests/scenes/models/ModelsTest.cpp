@@ -34,10 +34,9 @@ TEST(RiderFigure, EveryBodyBoneWearsItsClothesAndAStandingRiderStandsOnItsSoles)
     for (HumanBone bone : bodyBones()) {
         const GameObject* b = body.bone(bone);
         ASSERT_NE(b, nullptr) << humanBoneName(bone);
-        const bool dressed = std::any_of(b->children().begin(), b->children().end(),
-                                         [](const GameObject* c) {
-                                             return c->getComponent<MeshRenderer>() != nullptr;
-                                         });
+        const bool dressed = std::any_of(
+            b->children().begin(), b->children().end(),
+            [](const GameObject* c) { return c->getComponent<MeshRenderer>() != nullptr; });
         EXPECT_TRUE(dressed) << humanBoneName(bone) << " shows nothing";
     }
     const Vec3 seatedFoot = body.bone(HumanBone::LeftFoot)->position();
