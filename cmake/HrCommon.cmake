@@ -64,3 +64,26 @@ function(hr_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
   endif()
 endfunction()
+
+# hr_level_scenarios(GROUP): every *.scn in the calling folder runs as the test
+# scenario.GROUP.NAME, headless from the level scene with progress in memory.
+# A file's first line may name extra options ("# options: --mobile").
+function(hr_level_scenarios group)
+  if(NOT TARGET horse-ride)
+    return()
+  endif()
+  file(GLOB scenarios CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.scn)
+  foreach(scn ${scenarios})
+    get_filename_component(name ${scn} NAME_WE)
+    file(STRINGS ${scn} options_line LIMIT_COUNT 1 REGEX "^# options:")
+    set(options "")
+    if(options_line)
+      string(REGEX REPLACE "^# options:[ ]*" "" options_text "${options_line}")
+      separate_arguments(options UNIX_COMMAND "${options_text}")
+    endif()
+    add_test(NAME scenario.${group}.${name}
+             COMMAND $<TARGET_FILE:horse-ride> --headless --memory-prefs --scene 2 ${options}
+                     --scenario ${scn})
+    set_tests_properties(scenario.${group}.${name} PROPERTIES LABELS scenario)
+  endforeach()
+endfunction()
