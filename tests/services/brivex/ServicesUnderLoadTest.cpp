@@ -42,7 +42,10 @@ TEST_F(ServicesUnderLoadTest, ASlowServiceNeverHoldsUpAFrame) {
         longest = std::max(longest, std::chrono::duration<double>(Clock::now() - begin).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
-    EXPECT_LT(longest, 0.005);
+    // A frame that waited on the service would take its 1.5 s delay; a busy
+    // machine makes a frame slow by milliseconds, never by that. (How short
+    // frames are is the benchmarks' business, not a test's.)
+    EXPECT_LT(longest, 0.25);
     EXPECT_TRUE(VersionManager::_instance->onlineVersionFetched) << "answered within the frames";
     EXPECT_GE(requests("/api/app_get").size(), 4u) << "the widgets did reach the service";
     EXPECT_GE(requests("/picture.png").size(), 1u) << "and some got as far as the picture";
