@@ -44,12 +44,22 @@ struct Ride {
         s.settings = &settings;
         s.runs = &archive;
         engine.setPhysics(&world);
+        engine.log().addSink(&log);
         engine.registerScene(1, "MainMenu", [](Engine&) {});
         engine.registerScene(2, "Level", [](Engine& e) { buildLevelScene(e); });
         prefs.setInt("NotFirstTime", 1);
         prefs.setInt("level_number", 1);
     }
-    ~Ride() { engine.quitNow(); }
+    ~Ride() {
+        engine.quitNow();
+        engine.log().removeSink(&log);
+    }
+    bool loggedErrors() const {
+        for (const LogLine& line : log.lines())
+            if (line.level == LogLevel::Error)
+                return true;
+        return false;
+    }
 
     void autoplay(const char* mode) {
         std::string why;
@@ -77,6 +87,7 @@ struct Ride {
     MemoryPrefStore prefs;
     Input input;
     Settings settings;
+    RecordingSink log;
 };
 
 struct Ending {
@@ -124,6 +135,7 @@ protected:
             return r.pilot()->gameOver;
         });
         EXPECT_TRUE(over);
+        EXPECT_FALSE(r.loggedErrors()) << "the scene, the ghost included, is set up whole";
         return endingOf(r);
     }
 

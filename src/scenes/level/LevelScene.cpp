@@ -184,23 +184,27 @@ void dressHorse(GameObject& horse, Level_Manager& m) {
     matchCoat(horse, parts.body);
 }
 
-// The best run's horse and rider as the player's are built, looks only.
+// The best run's horse and rider as the player's are built, looks only. Built
+// as one copy, so its parts wake once all of them are wired, as a scene's do.
 RunGhost::Model buildGhostModel(Engine& e) {
-    ride::HorseOptions options;
-    options.name = "Ghost";
-    options.player = false;
-    options.lookOnly = true;
-    GameObject& ghost = ride::buildHorse(e, ride::buildRideAnimations(), options);
     RunGhost::Model m;
-    m.root = ghost.ref();
-    m.parts = dressedParts(ghost);
-    m.wings = partOf(ghost, "Body/Wings");
-    m.riders = levelscene::buildRiders(e, ghost);
-    m.horseAnimator = ghost.getComponent<Animator>()->ref<Animator>();
-    if (GameObject* rig = ghost.findChild("Body/HorseSeat/RiderRig"))
-        if (auto* a = rig->getComponent<Animator>())
-            m.riderAnimator = a->ref<Animator>();
-    matchCoat(ghost, m.parts.body);
+    e.instantiate([&m](Engine& engine) -> GameObject& {
+        ride::HorseOptions options;
+        options.name = "Ghost";
+        options.player = false;
+        options.lookOnly = true;
+        GameObject& ghost = ride::buildHorse(engine, ride::buildRideAnimations(), options);
+        m.root = ghost.ref();
+        m.parts = dressedParts(ghost);
+        m.wings = partOf(ghost, "Body/Wings");
+        m.riders = levelscene::buildRiders(engine, ghost);
+        m.horseAnimator = ghost.getComponent<Animator>()->ref<Animator>();
+        if (GameObject* rig = ghost.findChild("Body/HorseSeat/RiderRig"))
+            if (auto* a = rig->getComponent<Animator>())
+                m.riderAnimator = a->ref<Animator>();
+        matchCoat(ghost, m.parts.body);
+        return ghost;
+    });
     return m;
 }
 
