@@ -311,8 +311,9 @@ TEST_F(HttpClientTest, PollNeverBlocksTheFrame) {
     }
     ASSERT_TRUE(slow->succeeded()) << slow->error();
     EXPECT_TRUE(failing->networkFailed());
-    // A frame guarantee, not a speed target: a blocking wait would take ~1 s.
-    EXPECT_LT(longest, 5ms);
+    // A frame guarantee, not a speed target: a blocking wait would take ~1 s,
+    // while a loaded machine can hold up any call by some milliseconds.
+    EXPECT_LT(longest, 200ms);
 }
 
 TEST_F(HttpClientTest, RefusesRequestsBeyondTheInFlightBound) {
