@@ -1,14 +1,12 @@
 #include "frontend/RatingBar1.h"
 
 #include "frontend/FrontendContext.h"
-#include "frontend/StarRow.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
 void RatingBar1::describe(hr::TypeBuilder<RatingBar1>& t) {
-    t.field("stars", &RatingBar1::stars)
-        .field("curRating", &RatingBar1::curRating)
-        .field("RatingBarpannel", &RatingBar1::RatingBarpannel)
+    describeRow(t);
+    t.field("RatingBarpannel", &RatingBar1::RatingBarpannel)
         .field("MailPannel", &RatingBar1::MailPannel)
         .field("TOP", &RatingBar1::TOP)
         .handler("onStarCheck", &RatingBar1::onStarCheck)
@@ -20,33 +18,11 @@ void RatingBar1::describe(hr::TypeBuilder<RatingBar1>& t) {
 
 // The stored rating is not shown here: the dialog always opens at four stars.
 void RatingBar1::start() {
-    curRating = kStartRating;
-    showStars(kStartRating);
-    if (onRatingSet.hasListeners())
-        onRatingSet.invoke(kStartRating);
+    open(kStartRating);
 }
 
-int RatingBar1::getRating() const {
-    return hr::frontend::Prefs(*this).getInt(KEY_RATING_STARS, 0);
-}
-
-void RatingBar1::setRating(int rating) {
-    hr::frontend::Prefs(*this).setInt(KEY_RATING_STARS, rating);
-}
-
-void RatingBar1::showStars(int rating) {
-    hr::frontend::lightFirstStars(stars, rating);
-}
-
-// As in RatingBar: an index that names no star changes nothing.
 void RatingBar1::onStarCheck(int index) {
-    if (!hr::frontend::isStarIndex(stars, index))
-        return;
-    hr::frontend::lightStarsUpTo(stars, index);
-    curRating = index + 1;
-    setRating(curRating);
-    if (onRatingSet.hasListeners())
-        onRatingSet.invoke(curRating);
+    tapStar(index);
 }
 
 void RatingBar1::OkFeedback() {

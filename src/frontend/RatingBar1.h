@@ -5,30 +5,19 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "frontend/RatingEvent.h"
-#include "game/GameKeys.h"
-#include "platform/engine/Component.h"
+#include "frontend/StarRow.h"
 #include "platform/engine/Ref.h"
 
-namespace hr {
-class Image;
-}
-
-class RatingBar1 : public hr::Component {
+class RatingBar1 : public StarRow {
     HR_COMPONENT(RatingBar1)
 public:
     static void describe(hr::TypeBuilder<RatingBar1>& t);
 
-    static constexpr std::string_view KEY_RATING_STARS = PrefKeys::rating_stars;
     static constexpr int kStartRating = 4;
     static constexpr const char* kStoreAppLink = "market://details?id=";
     static constexpr const char* kFeedbackBody = "Give Your Feedback";
 
-    std::vector<hr::Ref<hr::Image>> stars;
-    int curRating = 0;
-    RatingEvent onRatingSet;
     hr::Ref<hr::GameObject> RatingBarpannel;  // the rating panel
     hr::Ref<hr::GameObject> MailPannel;       // the mail panel
     hr::Ref<hr::GameObject> TOP;              // shown again on cancel
@@ -41,9 +30,6 @@ public:
 
     void sendEmail(const std::string& toEmail, const std::string& emailSubject,
                    const std::string& emailBody);
-    int getRating() const;
-    void setRating(int rating);
-    void showStars(int rating);
 
     void start() override;
 };

@@ -2,36 +2,54 @@
 
 #include <algorithm>
 
+#include "frontend/FrontendContext.h"
 #include "platform/ui/Ui.h"
-
-namespace hr::frontend {
 
 namespace {
 
-int starCount(const StarImages& stars) {
-    return static_cast<int>(stars.size());
+int starCount(const StarRow& row) {
+    return static_cast<int>(row.stars.size());
 }
 
 }  // namespace
 
-void lightStarsUpTo(const StarImages& stars, int index) {
-    for (int i = 0; i < starCount(stars); ++i)
-        if (Image* star = stars[static_cast<std::size_t>(i)].get())
-            star->setEnabled(i <= index);
+int StarRow::getRating() const {
+    return hr::frontend::Prefs(*this).getInt(KEY_RATING_STARS, 0);
 }
 
-void lightFirstStars(const StarImages& stars, int rating) {
-    for (int i = 0; i < starCount(stars) && i < rating; ++i)
-        if (Image* star = stars[static_cast<std::size_t>(i)].get())
+void StarRow::setRating(int rating) {
+    hr::frontend::Prefs(*this).setInt(KEY_RATING_STARS, rating);
+}
+
+void StarRow::showStars(int rating) {
+    for (int i = 0; i < starCount(*this) && i < rating; ++i)
+        if (hr::Image* star = stars[static_cast<std::size_t>(i)].get())
             star->setEnabled(true);
 }
 
-bool isStarIndex(const StarImages& stars, int index) {
-    return index >= 0 && index < starCount(stars);
+void StarRow::open(int rating) {
+    curRating = rating;
+    showStars(rating);
+    announce();
 }
 
-int clampRating(const StarImages& stars, int rating) {
-    return std::clamp(rating, 0, starCount(stars));
+bool StarRow::tapStar(int index) {
+    if (index < 0 || index >= starCount(*this))
+        return false;
+    for (int i = 0; i < starCount(*this); ++i)
+        if (hr::Image* star = stars[static_cast<std::size_t>(i)].get())
+            star->setEnabled(i <= index);
+    curRating = index + 1;
+    setRating(curRating);
+    announce();
+    return true;
 }
 
-}  // namespace hr::frontend
+int StarRow::clampRating(int rating) const {
+    return std::clamp(rating, 0, starCount(*this));
+}
+
+void StarRow::announce() const {
+    if (onRatingSet.hasListeners())
+        onRatingSet.invoke(curRating);
+}
