@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/defaults/ServiceDefaults.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
@@ -61,6 +62,7 @@ struct CourseRun {
     hr::Input input;
     hr::PhysicsWorld physics;
     hr::Engine engine{3};
+    hr::ServiceDefaults defaults{engine};
     CustomHorseController* horse = nullptr;
 
     CourseRun() {

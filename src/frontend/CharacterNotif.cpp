@@ -5,6 +5,7 @@
 #include "frontend/FrontendContext.h"
 #include "frontend/MoveAround.h"
 #include "game/GameKeys.h"
+#include "game/GameServices.h"
 
 namespace {
 
@@ -45,13 +46,13 @@ bool CharacterNotif::inBand(int riderIndex, float distance) {
 }
 
 void CharacterNotif::start() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     const float distance = prefs.getFloat(PrefKeys::DistanceCovered);
     for (int k = 1; k < kRiderCount; ++k)
         if (prefs.getInt(PrefKeys::riderClaimed(k)) != 1 && inBand(k, distance))
-            hr::frontend::setActive(*badge(k), true);
+            hr::setActive(*badge(k), true);
 }
 
 void CharacterNotif::DisableAll() {
-    for (Field f : kBadges) hr::frontend::setActive(this->*f, false);
+    for (Field f : kBadges) hr::setActive(this->*f, false);
 }

@@ -5,6 +5,7 @@
 #include "frontend/FrontendContext.h"
 #include "frontend/MoveAround.h"
 #include "game/GameKeys.h"
+#include "game/GameServices.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -34,7 +35,7 @@ hr::Ref<hr::Button>* CharactersClaim::claimButton(int riderIndex) {
 }
 
 void CharactersClaim::start() {
-    const float distance = hr::frontend::Prefs(*this).getFloat(PrefKeys::DistanceCovered);
+    const float distance = prefsOf(*this).getFloat(PrefKeys::DistanceCovered);
     for (int k = 1; k < kRiderCount; ++k)
         if (hr::Button* button = claimButton(k)->get())
             button->interactable =

@@ -5,11 +5,12 @@
 #include "frontend/FrontendContext.h"
 #include "frontend/InappMenuHandler.h"
 #include "game/GameKeys.h"
+#include "game/GameServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
 #include "services/AdsManager.h"
 
-using hr::frontend::setActive;
+using hr::setActive;
 
 namespace {
 
@@ -132,7 +133,7 @@ void InappMenuHandler::onEnable() {
 }
 
 void InappMenuHandler::grant(int amount) {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     const std::int32_t balance = addCapped(prefs.getInt(PrefKeys::coins), amount);
     prefs.setInt(PrefKeys::coins, balance);
     if (hr::Text* label = coins.get())
@@ -141,7 +142,7 @@ void InappMenuHandler::grant(int amount) {
 
 void InappMenuHandler::update() {
     liftEndedLocks();
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     if (prefs.getInt(PrefKeys::startappfinshed) != 1)
         return;
     prefs.setInt(PrefKeys::total_coins, addCapped(prefs.getInt(PrefKeys::total_coins), kBonus));

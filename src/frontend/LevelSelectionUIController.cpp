@@ -28,9 +28,9 @@ void LevelSelectionUIController::start() {
 }
 
 void LevelSelectionUIController::showPanel(int number) {
-    hr::frontend::setActive(level1Panel, number == 1);
-    hr::frontend::setActive(level2Panel, number == 2);
-    hr::frontend::setActive(level3Panel, number == 3);
+    hr::setActive(level1Panel, number == 1);
+    hr::setActive(level2Panel, number == 2);
+    hr::setActive(level3Panel, number == 3);
     if (newlevelselection* logic = levelSelection.get())
         logic->checkLevelLockUnlock();
 }

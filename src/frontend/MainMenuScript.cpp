@@ -3,12 +3,13 @@
 #include "frontend/FrontendContext.h"
 #include "frontend/ShareText.h"
 #include "game/GameKeys.h"
+#include "game/GameServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "services/LeaderBoard.h"
 
-using hr::frontend::setActive;
+using hr::setActive;
 
 void MainMenuScript::describe(hr::TypeBuilder<MainMenuScript>& t) {
     t.field("top", &MainMenuScript::top)
@@ -47,7 +48,7 @@ void MainMenuScript::describe(hr::TypeBuilder<MainMenuScript>& t) {
 }
 
 void MainMenuScript::start() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     prefs.setInt(PrefKeys::chances, kChancesAtMenu);
     prefs.setInt(PrefKeys::gameover, 0);
     // The game's only flush: whatever the last run stored reaches the disk here.
@@ -71,12 +72,12 @@ void MainMenuScript::OpenGame() {
 }
 
 void MainMenuScript::instructionsPanel() {
-    hr::frontend::Prefs(*this).setInt(PrefKeys::main, 1);
+    prefsOf(*this).setInt(PrefKeys::main, 1);
     setActive(mainMenu, false);
 }
 
 void MainMenuScript::instructionsPanelBack() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     const int openedFrom = prefs.getInt(PrefKeys::main);
     prefs.setInt(PrefKeys::ins, 1);
     engine().setTimeScale(1.0f);
@@ -136,11 +137,11 @@ void MainMenuScript::OpenPP() {
 }
 
 void MainMenuScript::Openme(std::string address) {
-    hr::frontend::openLink(*this, address);
+    linksOf(*this).open(address);
 }
 
 void MainMenuScript::openSetting(const char* key) {
-    hr::frontend::openLink(*this, hr::frontend::setting(*this, key));
+    linksOf(*this).open(settingsOf(*this).getString(key));
 }
 
 void MainMenuScript::Back() {
@@ -168,7 +169,7 @@ void MainMenuScript::YesQuit() {
 }
 
 void MainMenuScript::NoQuit() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     setActive(top, true);
     prefs.setInt(PrefKeys::ex, 0);
     engine().setTimeScale(1.0f);
@@ -184,21 +185,19 @@ void MainMenuScript::soundoff() {
     setActive(SoundON, true);
     // The listener's pause is global: it outlasts this scene, the level
     // included, until soundon or the end of the application.
-    if (hr::AudioSystem* listener = hr::frontend::audioListener(*this))
-        listener->setPaused(true);
+    audioOf(*this).setPaused(true);
     if (hr::AudioSource* sfx = sfxAudioSource.get())
         sfx->volume = 0.0f;
     setActive(AudioSoundSource, false);
-    hr::frontend::Prefs(*this).setInt(PrefKeys::MusicOn, 0);
+    prefsOf(*this).setInt(PrefKeys::MusicOn, 0);
 }
 
 void MainMenuScript::soundon() {
-    if (hr::AudioSystem* listener = hr::frontend::audioListener(*this))
-        listener->setPaused(false);
+    audioOf(*this).setPaused(false);
     setActive(SoundOf, true);
     setActive(SoundON, false);
     if (hr::AudioSource* sfx = sfxAudioSource.get())
         sfx->volume = 1.0f;
-    hr::frontend::Prefs(*this).setInt(PrefKeys::MusicOn, 1);
+    prefsOf(*this).setInt(PrefKeys::MusicOn, 1);
     setActive(AudioSoundSource, true);
 }

@@ -3,11 +3,12 @@
 #include "frontend/FrontendContext.h"
 #include "frontend/ShareText.h"
 #include "game/GameKeys.h"
+#include "game/GameServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
-using hr::frontend::setActive;
+using hr::setActive;
 
 namespace {
 
@@ -59,9 +60,8 @@ void Main_Menu_Manager::Sound_on_off() {
     const bool wasOn = shown(panel_sound_on);
     setActive(panel_sound_on, !wasOn);
     setActive(panel_sound_off, wasOn);
-    if (hr::AudioSystem* listener = hr::frontend::audioListener(*this))
-        listener->setVolume(wasOn ? 0.0f : 1.0f);
-    hr::frontend::Prefs(*this).setInt(PrefKeys::audiolistener, wasOn ? 1 : 0);
+    audioOf(*this).setVolume(wasOn ? 0.0f : 1.0f);
+    prefsOf(*this).setInt(PrefKeys::audiolistener, wasOn ? 1 : 0);
 }
 
 void Main_Menu_Manager::settings() {
@@ -89,8 +89,7 @@ void Main_Menu_Manager::quit_yes() {
 }
 
 void Main_Menu_Manager::more_games() {
-    hr::frontend::openLink(*this,
-                           hr::frontend::setting(*this, hr::frontend::SettingKeys::moreGamesLink));
+    linksOf(*this).open(settingsOf(*this).getString(hr::frontend::SettingKeys::moreGamesLink));
 }
 
 void Main_Menu_Manager::ShareGame() {

@@ -4,11 +4,12 @@
 
 #include "frontend/FrontendContext.h"
 #include "game/GameKeys.h"
+#include "game/GameServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Ui.h"
 
-using hr::frontend::setActive;
+using hr::setActive;
 
 namespace {
 
@@ -200,7 +201,7 @@ void MoveAround::start() {
             total_coins_txt = label->ref<hr::Text>();
     // Every visit starts both carousels at their first entry; the fields are
     // already 0 because the component is new with its scene.
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     prefs.setInt(PrefKeys::cam_pos, 0);
     prefs.setInt(PrefKeys::Char_Pos, 0);
 }
@@ -215,8 +216,7 @@ void MoveAround::update() {
 }
 
 void MoveAround::showBalance() {
-    const std::string text =
-        std::to_string(hr::frontend::Prefs(*this).getInt(PrefKeys::coins)) + " ";
+    const std::string text = std::to_string(prefsOf(*this).getInt(PrefKeys::coins)) + " ";
     if (hr::Text* label = total_coins_txt.get())
         label->text = text;
     if (hr::Text* label = total_coins_txt_Char.get())
@@ -224,7 +224,7 @@ void MoveAround::showBalance() {
 }
 
 void MoveAround::showHorse() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     const int p = prefs.getInt(PrefKeys::cam_pos);
     if (p < 0 || p >= kHorseCount)
         return;
@@ -242,7 +242,7 @@ void MoveAround::showHorse() {
 }
 
 void MoveAround::showRider() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     const int q = prefs.getInt(PrefKeys::Char_Pos);
     if (q < 0 || q >= kRiderCount)
         return;
@@ -268,26 +268,26 @@ void MoveAround::CounterLeft() {
         engine().log().info("here");
         --counter;
     }
-    hr::frontend::Prefs(*this).setInt(PrefKeys::cam_pos, counter);
+    prefsOf(*this).setInt(PrefKeys::cam_pos, counter);
 }
 
 void MoveAround::CounterRight() {
     counter = counter >= kHorseCount - 1 ? 0 : counter + 1;
-    hr::frontend::Prefs(*this).setInt(PrefKeys::cam_pos, counter);
+    prefsOf(*this).setInt(PrefKeys::cam_pos, counter);
 }
 
 void MoveAround::CounterLeftChar() {
     CharCounter = CharCounter <= 0 ? kRiderCount - 1 : CharCounter - 1;
-    hr::frontend::Prefs(*this).setInt(PrefKeys::Char_Pos, CharCounter);
+    prefsOf(*this).setInt(PrefKeys::Char_Pos, CharCounter);
 }
 
 void MoveAround::CounterRightChar() {
     CharCounter = CharCounter >= kRiderCount - 1 ? 0 : CharCounter + 1;
-    hr::frontend::Prefs(*this).setInt(PrefKeys::Char_Pos, CharCounter);
+    prefsOf(*this).setInt(PrefKeys::Char_Pos, CharCounter);
 }
 
 void MoveAround::Purchase() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     const int p = prefs.getInt(PrefKeys::cam_pos);
     if (p < 1 || p >= kHorseCount)
         return;
@@ -310,7 +310,7 @@ void MoveAround::Purchase() {
 }
 
 void MoveAround::PurchaseChar() {
-    const int q = hr::frontend::Prefs(*this).getInt(PrefKeys::Char_Pos);
+    const int q = prefsOf(*this).getInt(PrefKeys::Char_Pos);
     if (q >= 1 && q < kRiderCount)
         unlockRider(q, false);
 }
@@ -335,7 +335,7 @@ void MoveAround::ClaimButton06() {
 }
 
 void MoveAround::unlockRider(int riderIndex, bool claimed) {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     hr::Ref<hr::GameObject>* claim = claimButton(riderIndex);
     if (riderDistanceMet(riderIndex, prefs.getFloat(PrefKeys::DistanceCovered))) {
         setActive(BuyButtonCharSelection, false);

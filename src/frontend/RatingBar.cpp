@@ -4,6 +4,7 @@
 
 #include "frontend/FrontendContext.h"
 #include "frontend/ShareText.h"
+#include "game/GameServices.h"
 #include "platform/engine/Engine.h"
 
 void RatingBar::describe(hr::TypeBuilder<RatingBar>& t) {
@@ -23,10 +24,9 @@ void RatingBar::onStarCheck(int index) {
 }
 
 void RatingBar::OkGame() {
-    hr::frontend::Prefs(*this).setInt(PrefKeys::rating_game, 1);
+    prefsOf(*this).setInt(PrefKeys::rating_game, 1);
     if (curRating >= kStoreRating) {
-        hr::frontend::openLink(*this,
-                               hr::frontend::setting(*this, hr::frontend::SettingKeys::storeLink));
+        linksOf(*this).open(settingsOf(*this).getString(hr::frontend::SettingKeys::storeLink));
     } else {
         startCoroutine(ShareAndroidText());
     }

@@ -1,6 +1,7 @@
 #include "frontend/RatingBar1.h"
 
 #include "frontend/FrontendContext.h"
+#include "game/GameServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
@@ -26,29 +27,28 @@ void RatingBar1::onStarCheck(int index) {
 }
 
 void RatingBar1::OkFeedback() {
-    hr::frontend::openLink(*this, std::string(kStoreAppLink) + engine().app().packageId);
+    linksOf(*this).open(std::string(kStoreAppLink) + engine().app().packageId);
 }
 
 void RatingBar1::sendMail() {
-    sendEmail(hr::frontend::setting(*this, hr::frontend::SettingKeys::feedbackEmail),
-              hr::frontend::setting(*this, hr::frontend::SettingKeys::title), kFeedbackBody);
+    sendEmail(settingsOf(*this).getString(hr::frontend::SettingKeys::feedbackEmail),
+              settingsOf(*this).getString(hr::frontend::SettingKeys::title), kFeedbackBody);
 }
 
 // The parts go in unescaped; the link opener writes blanks as %20 and
 // refuses anything a mail link cannot carry.
 void RatingBar1::sendEmail(const std::string& toEmail, const std::string& emailSubject,
                            const std::string& emailBody) {
-    hr::frontend::openLink(*this,
-                           "mailto:" + toEmail + "?subject=" + emailSubject + "&body=" + emailBody);
+    linksOf(*this).open("mailto:" + toEmail + "?subject=" + emailSubject + "&body=" + emailBody);
 }
 
 void RatingBar1::Cancel() {
     if (hr::GameObject* dialogParent = gameObject().parent())
         dialogParent->setActive(false);
-    hr::frontend::setActive(TOP, true);
+    hr::setActive(TOP, true);
 }
 
 void RatingBar1::nomail() {
-    hr::frontend::setActive(RatingBarpannel, true);
-    hr::frontend::setActive(MailPannel, false);
+    hr::setActive(RatingBarpannel, true);
+    hr::setActive(MailPannel, false);
 }

@@ -1,6 +1,7 @@
 #include "frontend/ShareText.h"
 
 #include "frontend/FrontendContext.h"
+#include "game/GameServices.h"
 #include "platform/android/JavaBridge.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -35,11 +36,10 @@ void startShareChooser(android::JavaBridge& bridge, const ShareContent& content)
 
 Routine shareAndroidText(Component& owner, std::string contentType) {
     co_await WaitForEndOfFrame{};
-    android::JavaBridge* bridge = owner.engine().services().javaBridge;
-    if (!bridge)
-        co_return;
-    startShareChooser(*bridge, {std::move(contentType), setting(owner, SettingKeys::title),
-                                setting(owner, SettingKeys::storeLink)});
+    const Settings& settings = settingsOf(owner);
+    startShareChooser(*owner.engine().services().javaBridge,
+                      {std::move(contentType), settings.getString(SettingKeys::title),
+                       settings.getString(SettingKeys::storeLink)});
 }
 
 }  // namespace hr::frontend

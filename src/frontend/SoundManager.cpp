@@ -2,6 +2,7 @@
 
 #include "frontend/FrontendContext.h"
 #include "game/GameKeys.h"
+#include "game/GameServices.h"
 #include "platform/engine/GameObject.h"
 
 namespace {
@@ -39,20 +40,20 @@ void SoundManager::describe(hr::TypeBuilder<SoundManager>& t) {
 }
 
 void SoundManager::start() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     if (!prefs.hasKey(PrefKeys::Accelerometer))
         prefs.setInt(PrefKeys::Accelerometer, 0);
 }
 
 void SoundManager::update() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     const bool musicOn = prefs.getInt(PrefKeys::Music) <= 0;
-    hr::frontend::setActive(MusicSound, musicOn);
+    hr::setActive(MusicSound, musicOn);
     enableImageOn(CheckMark, musicOn);
 
     const bool soundOn = prefs.getInt(PrefKeys::Sound) <= 0;
     enableImageOn(CheckMarkSound, soundOn);
-    hr::frontend::setActive(ButtonSound, soundOn);
+    hr::setActive(ButtonSound, soundOn);
 
     const bool tilt = prefs.getInt(PrefKeys::Accelerometer) >= 1;
     tint(Tilt_Btn, tilt ? kChosen : kNotChosen);
@@ -79,16 +80,16 @@ void SoundManager::storeToggle(const hr::Ref<hr::Toggle>& toggle, std::string_vi
     hr::Toggle* control = toggle.get();
     if (!control)
         return;
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     const int stored = control->isOn ? 0 : 1;
     prefs.setInt(key, stored);
     control->setIsOn(prefs.getInt(key, stored) != 1);
 }
 
 void SoundManager::TitltControl() {
-    hr::frontend::Prefs(*this).setInt(PrefKeys::Accelerometer, 1);
+    prefsOf(*this).setInt(PrefKeys::Accelerometer, 1);
 }
 
 void SoundManager::ButtonsControl() {
-    hr::frontend::Prefs(*this).setInt(PrefKeys::Accelerometer, 0);
+    prefsOf(*this).setInt(PrefKeys::Accelerometer, 0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/FrontendContext.h"
+#include "game/GameServices.h"
 #include "platform/ui/Ui.h"
 
 namespace {
@@ -14,11 +15,11 @@ int starCount(const StarRow& row) {
 }  // namespace
 
 int StarRow::getRating() const {
-    return hr::frontend::Prefs(*this).getInt(KEY_RATING_STARS, 0);
+    return prefsOf(*this).getInt(KEY_RATING_STARS, 0);
 }
 
 void StarRow::setRating(int rating) {
-    hr::frontend::Prefs(*this).setInt(KEY_RATING_STARS, rating);
+    prefsOf(*this).setInt(KEY_RATING_STARS, rating);
 }
 
 void StarRow::showStars(int rating) {

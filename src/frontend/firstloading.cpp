@@ -2,6 +2,7 @@
 
 #include "frontend/FrontendContext.h"
 #include "game/GameKeys.h"
+#include "game/GameServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Ui.h"
@@ -15,7 +16,7 @@ void firstloading::describe(hr::TypeBuilder<firstloading>& t) {
 }
 
 void firstloading::start() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     if (prefs.getInt(PrefKeys::isPrivacyAccepted) != 0) {
         startCoroutine(LoadSceneAuto());
         // The editor skips the splash ad, so working on the menu is not held up by it.
@@ -32,14 +33,14 @@ void firstloading::ContinueBtn() {
     if (!toggle || !toggle->isOn)
         return;
     startCoroutine(LoadSceneAuto());
-    hr::frontend::Prefs(*this).setInt(PrefKeys::isPrivacyAccepted, 1);
+    prefsOf(*this).setInt(PrefKeys::isPrivacyAccepted, 1);
     if (hr::GameObject* panel = privacyPanel.get())
         panel->setActive(false);
     returningOrFirstPass(true);
 }
 
 void firstloading::returningOrFirstPass(bool allowSplash) {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     if (prefs.hasKey(PrefKeys::OldUser) && allowSplash) {
         startCoroutine(ShowLoadingAD());
         return;
@@ -49,8 +50,7 @@ void firstloading::returningOrFirstPass(bool allowSplash) {
 }
 
 void firstloading::PrivacyBtn() {
-    hr::frontend::openLink(*this,
-                           hr::frontend::setting(*this, hr::frontend::SettingKeys::privacyLink));
+    linksOf(*this).open(settingsOf(*this).getString(hr::frontend::SettingKeys::privacyLink));
 }
 
 hr::Routine firstloading::LoadSceneAuto() {

@@ -4,11 +4,12 @@
 
 #include "frontend/FrontendContext.h"
 #include "game/GameKeys.h"
+#include "game/GameServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
 #include "services/AdsManager.h"
 
-using hr::frontend::setActive;
+using hr::setActive;
 
 void newlevelselection::describe(hr::TypeBuilder<newlevelselection>& t) {
     t.field("score", &newlevelselection::score)
@@ -41,11 +42,11 @@ void newlevelselection::start() {
 
 void newlevelselection::update() {
     if (hr::Text* label = score.get())
-        label->text = std::to_string(hr::frontend::Prefs(*this).getInt(PrefKeys::coins));
+        label->text = std::to_string(prefsOf(*this).getInt(PrefKeys::coins));
 }
 
 void newlevelselection::checkLevelLockUnlock() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     if (prefs.getInt(PrefKeys::level) == 1) {
         setActive(PlayButton, true);
         setActive(BuyButton, false);
@@ -75,7 +76,7 @@ void newlevelselection::level3() {
 }
 
 void newlevelselection::startLevel(int number) {
-    hr::frontend::Prefs(*this).setInt(PrefKeys::level_number, number);
+    prefsOf(*this).setInt(PrefKeys::level_number, number);
     invoke("ShowLoading", kLoadingDelay);
 }
 
@@ -86,7 +87,7 @@ void newlevelselection::ShowLoading() {
 }
 
 void newlevelselection::Purchase() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     // A level is bought once; a second press must not charge for it again.
     if (prefs.getInt(PrefKeys::level) == 1)
         return;
@@ -103,7 +104,7 @@ void newlevelselection::Purchase() {
 }
 
 void newlevelselection::Purchase1() {
-    hr::frontend::Prefs prefs(*this);
+    hr::PrefStore& prefs = prefsOf(*this);
     if (prefs.getInt(PrefKeys::level1) == 1)
         return;
     if (prefs.getInt(PrefKeys::coins) <= kLevel3Price) {

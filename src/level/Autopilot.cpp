@@ -223,7 +223,7 @@ void Autopilot::narrateCountdown(const CustomHorseController& h) {
     if (counting && !seen_.countingDown && seen_.crashed) {
         ++respawns;
         seen_.crashed = false;
-        say("respawned, chances left " + std::to_string(level::readInt(*this, PrefKeys::chances)));
+        say("respawned, chances left " + std::to_string(prefsOf(*this).getInt(PrefKeys::chances)));
     }
     seen_.countingDown = counting;
     const Text* label = h.startTimerLabel.get();

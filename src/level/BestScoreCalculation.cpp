@@ -7,13 +7,13 @@ void BestScoreCalculation::describe(hr::TypeBuilder<BestScoreCalculation>& t) {
 }
 
 void BestScoreCalculation::start() {
-    hr::level::showNumber(Score_Text, hr::level::readInt(*this, PrefKeys::MyHighScore));
+    hr::level::showNumber(Score_Text, prefsOf(*this).getInt(PrefKeys::MyHighScore));
 }
 
 void BestScoreCalculation::update() {
-    const int current = hr::level::readInt(*this, PrefKeys::MyCurrentScore);
-    if (current <= hr::level::readInt(*this, PrefKeys::MyHighScore))
+    const int current = prefsOf(*this).getInt(PrefKeys::MyCurrentScore);
+    if (current <= prefsOf(*this).getInt(PrefKeys::MyHighScore))
         return;
-    hr::level::writeInt(*this, PrefKeys::MyHighScore, current);
+    prefsOf(*this).setInt(PrefKeys::MyHighScore, current);
     hr::level::showNumber(Score_Text, current);
 }

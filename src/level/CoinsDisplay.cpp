@@ -30,6 +30,6 @@ void CoinsDisplay::ShowScore(int score) {
 }
 
 void CoinsDisplay::onDestroy() {
-    hr::level::writeInt(*this, PrefKeys::coins,
-                        hr::saturatingAdd(hr::level::readInt(*this, PrefKeys::coins), coins));
+    hr::PrefStore& prefs = prefsOf(*this);
+    prefs.setInt(PrefKeys::coins, hr::saturatingAdd(prefs.getInt(PrefKeys::coins), coins));
 }

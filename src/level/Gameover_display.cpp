@@ -37,9 +37,9 @@ void Gameover_display::real_gameover() {
     if (!control_bool)
         return;
     control();
-    const int chances = hr::level::readInt(*this, PrefKeys::chances);
+    const int chances = prefsOf(*this).getInt(PrefKeys::chances);
     if (chances != 0) {
-        hr::level::writeInt(*this, PrefKeys::chances, chances - 1);
+        prefsOf(*this).setInt(PrefKeys::chances, chances - 1);
         if (respwaner* r = respwaner::obj.get())
             r->Respwan();
         if (LifesCounter* lives = LifesCounter::obj.get())
@@ -57,14 +57,13 @@ void Gameover_display::showGameOver() {
     hr::level::showNumber(coins, coinCount ? coinCount->coins : 0);
     const int points = runScore ? hr::level::truncated(runScore->currentScore) : 0;
     hr::level::showNumber(score, points);
-    hr::level::writeInt(*this, PrefKeys::MyCurrentScore, points);
+    prefsOf(*this).setInt(PrefKeys::MyCurrentScore, points);
     if (LeaderBoard* board = LeaderBoard::instance.get())
         board->ReportScoreToPlayServices(points);
     const float dis = distance ? distance->Dis : 0.0f;
     hr::level::showNumber(DistanceTravelled, hr::level::truncated(dis));
-    if (hr::PrefStore* store = hr::level::prefs(*this))
-        store->setFloat(PrefKeys::DistanceCovered,
-                        store->getFloat(PrefKeys::DistanceCovered) + dis);
+    hr::PrefStore& store = prefsOf(*this);
+    store.setFloat(PrefKeys::DistanceCovered, store.getFloat(PrefKeys::DistanceCovered) + dis);
     hr::level::setActive(gameObject().child(0), true);
     if (adkey) {
         adkey = false;

@@ -87,16 +87,15 @@ void Level_Manager::describe(hr::TypeBuilder<Level_Manager>& t) {
 
 void Level_Manager::start() {
     invoke("FindCoinsSound", kCoinsSoundLookup);
-    if (hr::PrefStore* store = hr::level::prefs(*this);
-        store && !store->hasKey(PrefKeys::NotFirstTime)) {
-        store->setInt(PrefKeys::NotFirstTime, 1);
+    if (hr::PrefStore& store = prefsOf(*this); !store.hasKey(PrefKeys::NotFirstTime)) {
+        store.setInt(PrefKeys::NotFirstTime, 1);
         EdInfoPanel(true);
     }
-    hr::level::writeInt(*this, PrefKeys::chances, 2);
-    if (hr::level::readInt(*this, PrefKeys::level_number) == kLevelWithoutFog)
+    prefsOf(*this).setInt(PrefKeys::chances, 2);
+    if (prefsOf(*this).getInt(PrefKeys::level_number) == kLevelWithoutFog)
         switchFogOff();
-    applyAppearance(hr::level::readInt(*this, PrefKeys::selected_horse));
-    applyRider(hr::level::readInt(*this, PrefKeys::Selected_Char));
+    applyAppearance(prefsOf(*this).getInt(PrefKeys::selected_horse));
+    applyRider(prefsOf(*this).getInt(PrefKeys::Selected_Char));
 }
 
 // Each environment brings its own look, and the chosen one may not be shown
@@ -148,9 +147,9 @@ void Level_Manager::FindCoinsSound() {
 // --- Per frame ----------------------------------------------------------------
 
 void Level_Manager::update() {
-    setActive(Wings, hr::level::readInt(*this, PrefKeys::selected_horse) == kWingedHorse);
-    applyMusic(hr::level::readInt(*this, PrefKeys::Music) >= 1);
-    applySound(hr::level::readInt(*this, PrefKeys::Sound) >= 1);
+    setActive(Wings, prefsOf(*this).getInt(PrefKeys::selected_horse) == kWingedHorse);
+    applyMusic(prefsOf(*this).getInt(PrefKeys::Music) >= 1);
+    applySound(prefsOf(*this).getInt(PrefKeys::Sound) >= 1);
 }
 
 void Level_Manager::applyMusic(bool off) {
@@ -243,8 +242,7 @@ void Level_Manager::AdCallbackhanler(hr::ads::ShowResult result) {
     RunRecorder::note(hr::runs::EventKind::VideoResult, static_cast<int>(result));
     switch (result) {
         case hr::ads::ShowResult::Finished:
-            hr::level::writeInt(*this, PrefKeys::chances,
-                                hr::level::readInt(*this, PrefKeys::chances) + 1);
+            prefsOf(*this).setInt(PrefKeys::chances, prefsOf(*this).getInt(PrefKeys::chances) + 1);
             engine().setTimeScale(1.0f);
             break;
         case hr::ads::ShowResult::Skipped:
@@ -268,19 +266,19 @@ void Level_Manager::adCallbackByName(std::string result) {
 
 void Level_Manager::SoundOn() {
     RunRecorder::note(hr::runs::EventKind::SoundSetting, 1);
-    hr::level::writeInt(*this, PrefKeys::Sound, 1);
+    prefsOf(*this).setInt(PrefKeys::Sound, 1);
 }
 void Level_Manager::SoundOff() {
     RunRecorder::note(hr::runs::EventKind::SoundSetting, 0);
-    hr::level::writeInt(*this, PrefKeys::Sound, 0);
+    prefsOf(*this).setInt(PrefKeys::Sound, 0);
 }
 void Level_Manager::MusicOn() {
     RunRecorder::note(hr::runs::EventKind::MusicSetting, 1);
-    hr::level::writeInt(*this, PrefKeys::Music, 1);
+    prefsOf(*this).setInt(PrefKeys::Music, 1);
 }
 void Level_Manager::MusicOff() {
     RunRecorder::note(hr::runs::EventKind::MusicSetting, 0);
-    hr::level::writeInt(*this, PrefKeys::Music, 0);
+    prefsOf(*this).setInt(PrefKeys::Music, 0);
 }
 
 // --- Beside it ----------------------------------------------------------------
@@ -290,7 +288,7 @@ void LevelManager::describe(hr::TypeBuilder<LevelManager>& t) {
 }
 
 void LevelManager::start() {
-    if (hr::level::readInt(*this, PrefKeys::level_number) == 1) {
+    if (prefsOf(*this).getInt(PrefKeys::level_number) == 1) {
         setActive(level01, true);
     } else {
         setActive(level02, true);

@@ -15,5 +15,5 @@ void LifesCounter::start() {
 }
 
 void LifesCounter::chancesupdate() {
-    hr::level::showNumber(textLabel, hr::level::readInt(*this, PrefKeys::chances));
+    hr::level::showNumber(textLabel, prefsOf(*this).getInt(PrefKeys::chances));
 }

@@ -46,8 +46,6 @@ void PlayerHands::apply(Engine& engine, UserInputs& driver, const Intent& intent
 
 void PlayerHands::keyboard(Engine& engine, const Intent& intent) {
     Input* input = engine.services().input;
-    if (!input)
-        return;
     if (spaceDown_) {
         input->keyEvent(Key::Space, false);
         spaceDown_ = false;
@@ -64,9 +62,8 @@ void PlayerHands::touchScreen(Engine& engine, UserInputs& driver, const Intent& 
     findControls(driver);
     hold(throttle_, intent.throttle);
     if (driver.useAccelerometer) {
-        if (Input* input = engine.services().input)
-            input->setAcceleration(
-                {kTiltPerTurn * std::clamp(intent.turn, -1.0f, 1.0f), 0.0f, -1.0f});
+        engine.services().input->setAcceleration(
+            {kTiltPerTurn * std::clamp(intent.turn, -1.0f, 1.0f), 0.0f, -1.0f});
     } else {
         hold(left_, intent.turn < -kTurnDeadband);
         hold(right_, intent.turn > kTurnDeadband);
@@ -117,8 +114,6 @@ void PlayerHands::hold(const Ref<PointerTrigger>& control, bool down) {
 // front of the camera: the finger goes down this frame and up the next.
 void PlayerHands::swipe(Engine& engine, bool start) {
     Input* input = engine.services().input;
-    if (!input)
-        return;
     const AppInfo& app = engine.app();
     const Vec2 from{0.5f * static_cast<float>(app.screenWidth),
                     0.45f * static_cast<float>(app.screenHeight)};
@@ -135,8 +130,6 @@ void PlayerHands::release(Engine& engine) {
     hold(left_, false);
     hold(right_, false);
     Input* input = engine.services().input;
-    if (!input)
-        return;
     input->setAxis("Vertical", 0.0f);
     input->setAxis("Horizontal", 0.0f);
     if (spaceDown_)

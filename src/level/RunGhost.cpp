@@ -49,7 +49,7 @@ void RunGhost::update() {
 // Decided once per run: the setting, then the level's best run, as soon as
 // the archive can say what it is.
 bool RunGhost::appear() {
-    if (hr::level::readInt(*this, PrefKeys::Ghost) >= 1) {
+    if (prefsOf(*this).getInt(PrefKeys::Ghost) >= 1) {
         state_ = State::Absent;
         return false;
     }
@@ -60,7 +60,7 @@ bool RunGhost::appear() {
     }
     if (!archive->loaded())
         return false;
-    run_ = archive->best(hr::level::readInt(*this, PrefKeys::level_number));
+    run_ = archive->best(prefsOf(*this).getInt(PrefKeys::level_number));
     if (!run_ || run_->track.empty()) {
         state_ = State::Absent;
         return false;

@@ -1,5 +1,5 @@
-// Small pieces the level-run components share: the preference store, null-safe
-// activation and text, and the top-level object of a collider.
+// Small pieces the level-run components share: activation through a pointer,
+// numbers shown in labels, and the top-level object of a collider.
 #pragma once
 
 #include <charconv>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/GameKeys.h"
+#include "game/GameServices.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -16,24 +17,7 @@
 
 namespace hr::level {
 
-inline PrefStore* prefs(const Component& c) {
-    return c.engine().services().prefs;
-}
-
-// An absent store reads like an empty one: every key 0.
-inline int readInt(const Component& c, std::string_view key) {
-    const PrefStore* p = prefs(c);
-    return p ? p->getInt(key) : 0;
-}
-inline void writeInt(const Component& c, std::string_view key, int value) {
-    if (PrefStore* p = prefs(c))
-        p->setInt(key, value);
-}
-
-inline void setActive(const Ref<GameObject>& object, bool active) {
-    if (GameObject* o = object.get())
-        o->setActive(active);
-}
+using hr::setActive;
 inline void setActive(GameObject* object, bool active) {
     if (object)
         object->setActive(active);

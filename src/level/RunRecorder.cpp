@@ -43,11 +43,6 @@ private:
     bool ready_;
 };
 
-void setActive(const hr::Ref<hr::GameObject>& object, bool active) {
-    if (hr::GameObject* o = object.get())
-        o->setActive(active);
-}
-
 bool isActive(const hr::Ref<hr::GameObject>& object) {
     const hr::GameObject* o = object.get();
     return o && o->activeInHierarchy();
@@ -72,26 +67,25 @@ void RunRecorder::captureStart() {
     run_.gameVersion = e.app().versionName;
     run_.seed = e.app().seed;
     run_.mobile = e.app().isMobile;
-    run_.horse = hr::level::readInt(*this, PrefKeys::selected_horse);
-    run_.rider = hr::level::readInt(*this, PrefKeys::Selected_Char);
-    run_.level = hr::level::readInt(*this, PrefKeys::level_number);
+    run_.horse = prefsOf(*this).getInt(PrefKeys::selected_horse);
+    run_.rider = prefsOf(*this).getInt(PrefKeys::Selected_Char);
+    run_.level = prefsOf(*this).getInt(PrefKeys::level_number);
     const hr::Time& clock = e.time();
     run_.clock = {clock.time, clock.realtimeSinceStartup, clock.frameCount, e.fixedStepRemainder()};
     std::ostringstream random;
     random << e.random();
     run_.randomState = random.str();
-    if (hr::PrefStore* store = e.services().prefs)
-        for (const hr::PrefEntry& entry : store->snapshot().sortedEntries()) {
-            runs::Pref p;
-            p.key = entry.key;
-            if (const auto* f = std::get_if<float>(&entry.value)) {
-                p.isFloat = true;
-                p.floatValue = *f;
-            } else {
-                p.intValue = std::get<std::int32_t>(entry.value);
-            }
-            run_.prefs.push_back(std::move(p));
+    for (const hr::PrefEntry& entry : prefsOf(*this).snapshot().sortedEntries()) {
+        runs::Pref p;
+        p.key = entry.key;
+        if (const auto* f = std::get_if<float>(&entry.value)) {
+            p.isFloat = true;
+            p.floatValue = *f;
+        } else {
+            p.intValue = std::get<std::int32_t>(entry.value);
         }
+        run_.prefs.push_back(std::move(p));
+    }
     if (runs::RunArchive* archive = e.services().runs)
         if (auto best = archive->best(run_.level))
             bestScore_ = best->outcome.score;

@@ -54,9 +54,7 @@ const ControlWords& controlWords(ControlScheme scheme) {
 }
 
 ControlScheme ControlHints::scheme() const {
-    const hr::Input* input = engine().services().input;
-    return schemeInUse(engine().app().isMobile,
-                       input ? input->lastDevice() : hr::InputDevice::None);
+    return schemeInUse(engine().app().isMobile, engine().services().input->lastDevice());
 }
 
 void ControlHints::start() {

@@ -30,11 +30,6 @@ const int CustomHorseController::Jump1 = hr::Animator::stringToHash("Jump");
 
 namespace {
 
-void setActive(const hr::Ref<hr::GameObject>& object, bool active) {
-    if (hr::GameObject* o = object.get())
-        o->setActive(active);
-}
-
 void switchSource(const hr::Ref<hr::AudioSource>& source, bool on) {
     if (hr::AudioSource* s = source.get())
         s->setEnabled(on);
@@ -273,8 +268,7 @@ void CustomHorseController::racingStep(const Controls& in, float dt) {
 }
 
 int CustomHorseController::soundSetting() const {
-    const hr::PrefStore* prefs = engine().services().prefs;
-    return prefs ? prefs->getInt(PrefKeys::Sound) : 0;
+    return engine().services().prefs->getInt(PrefKeys::Sound);
 }
 
 bool CustomHorseController::ownSoundAllowed() const {

@@ -14,11 +14,6 @@ namespace {
 
 constexpr float kTutorialDelay = 2.0f;  // scaled seconds after the race starts
 
-void setActive(const hr::Ref<hr::GameObject>& object, bool active) {
-    if (hr::GameObject* o = object.get())
-        o->setActive(active);
-}
-
 bool finite(hr::Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
@@ -59,8 +54,8 @@ void UserInputs::describe(hr::TypeBuilder<UserInputs>& t) {
         .handler("checkSwipe", &UserInputs::checkSwipe);
 }
 
-hr::PrefStore* UserInputs::prefs() const {
-    return engine().services().prefs;
+hr::PrefStore& UserInputs::prefs() const {
+    return *engine().services().prefs;
 }
 
 // --- Control handlers ---------------------------------------------------------
@@ -106,8 +101,7 @@ void UserInputs::awake() {
 
 void UserInputs::start() {
     Once = false;
-    const hr::PrefStore* store = prefs();
-    showControls(store && store->getInt(PrefKeys::Accelerometer) >= 1);
+    showControls(prefs().getInt(PrefKeys::Accelerometer) >= 1);
 }
 
 void UserInputs::showControls(bool tilt) {
@@ -130,14 +124,13 @@ void UserInputs::followDevice(const hr::Input& input) {
 // The hint has done its work: it goes, and never comes back.
 void UserInputs::jumpedOnce() {
     setActive(Tutorial_Jump_Img, false);
-    if (hr::PrefStore* store = prefs())
-        store->setInt(PrefKeys::Tutorial, 1);
+    prefs().setInt(PrefKeys::Tutorial, 1);
 }
 
 void UserInputs::update() {
     updateTutorialHint();
     const float dt = time().deltaTime;
-    hr::Input* input = engine().services().input;
+    hr::Input& input = *engine().services().input;
     if (isMobile) {
         mobileStep(input, dt);
     } else {
@@ -149,8 +142,7 @@ void UserInputs::updateTutorialHint() {
     if (Once)
         return;
     const CustomHorseController* horse = CustomHorseController::HorseController.get();
-    const hr::PrefStore* store = prefs();
-    const bool jumpedBefore = store && store->getInt(PrefKeys::Tutorial) == 1;
+    const bool jumpedBefore = prefs().getInt(PrefKeys::Tutorial) == 1;
     if (!jumpedBefore && horse && horse->raceStarted) {
         invoke("ShowTutorialImage", kTutorialDelay);
         Once = true;
@@ -159,25 +151,21 @@ void UserInputs::updateTutorialHint() {
     }
 }
 
-void UserInputs::mobileStep(hr::Input* input, float dt) {
-    if (useAccelerometer && input)
-        Horizontal = hr::lerp(Horizontal, 5.0f * tiltReading(*input), 15.0f * dt);
+void UserInputs::mobileStep(const hr::Input& input, float dt) {
+    if (useAccelerometer)
+        Horizontal = hr::lerp(Horizontal, 5.0f * tiltReading(input), 15.0f * dt);
     Jump = false;
-    if (!input)
-        return;
-    for (const hr::Touch& touch : input->touches()) handleTouch(touch);
+    for (const hr::Touch& touch : input.touches()) handleTouch(touch);
 }
 
-void UserInputs::desktopStep(hr::Input* input, float dt) {
-    Vertical = input ? input->getAxis("Vertical") : 0.0f;
-    const float axis = input ? input->getAxis("Horizontal") : 0.0f;
+void UserInputs::desktopStep(const hr::Input& input, float dt) {
+    Vertical = input.getAxis("Vertical");
+    const float axis = input.getAxis("Horizontal");
     Horizontal = hr::lerp(Horizontal, 2.0f * axis, 15.0f * dt);
-    Jump = input && input->getKeyDown(hr::Key::Space);
-    if (!input)
-        return;
+    Jump = input.getKeyDown(hr::Key::Space);
     if (Jump)
         jumpedOnce();
-    followDevice(*input);
+    followDevice(input);
 }
 
 // --- Swipes -------------------------------------------------------------------

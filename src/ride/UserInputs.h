@@ -60,14 +60,14 @@ public:
 
 private:
     void updateTutorialHint();
-    void mobileStep(hr::Input* input, float dt);
-    void desktopStep(hr::Input* input, float dt);
+    void mobileStep(const hr::Input& input, float dt);
+    void desktopStep(const hr::Input& input, float dt);
     void handleTouch(const hr::Touch& touch);
     bool overSwipeArea(hr::Vec2 pixel);
     void showControls(bool tilt);
     void followDevice(const hr::Input& input);
     void jumpedOnce();
-    hr::PrefStore* prefs() const;
+    hr::PrefStore& prefs() const;
 
     hr::Ref<hr::Camera> mainCamera_;  // looked up again whenever it is gone
     bool controlsShown_ = true;       // desktop: the scheme's group is showing

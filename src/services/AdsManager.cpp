@@ -106,8 +106,7 @@ void AdsManager::describe(hr::TypeBuilder<AdsManager>& t) {
 // --- Lifecycle ---------------------------------------------------------------
 
 void AdsManager::awake() {
-    if (const hr::Settings* settings = engine().services().settings)
-        takeSettings(*settings);
+    takeSettings(*engine().services().settings);
     if (!Instance || Instance->gameObject().isDestroyed()) {
         Instance = ref<AdsManager>();
         gameObject().setDontDestroyOnLoad(true);

@@ -19,28 +19,25 @@ void CheckForUpdate::describe(hr::TypeBuilder<CheckForUpdate>& t) {
 }
 
 void CheckForUpdate::awake() {
-    if (hr::PrefStore* prefs = engine().services().prefs)
-        prefs->setInt(PrefKeys::Notification_Counter,
-                      hr::saturatingAdd(prefs->getInt(PrefKeys::Notification_Counter), 1));
+    hr::PrefStore& prefs = *engine().services().prefs;
+    prefs.setInt(PrefKeys::Notification_Counter,
+                 hr::saturatingAdd(prefs.getInt(PrefKeys::Notification_Counter), 1));
 }
 
 // Checks at creations 1, 4, 7, ...: at 4 the count goes back to 1, so the
 // next check is three creations later again.
 void CheckForUpdate::start() {
-    hr::PrefStore* prefs = engine().services().prefs;
-    if (!prefs)
-        return;
-    if (prefs->getInt(PrefKeys::Notification_Counter) == 1)
+    hr::PrefStore& prefs = *engine().services().prefs;
+    if (prefs.getInt(PrefKeys::Notification_Counter) == 1)
         invoke("CheckVersion", kCheckDelaySeconds);
-    if (prefs->getInt(PrefKeys::Notification_Counter) == 4) {
+    if (prefs.getInt(PrefKeys::Notification_Counter) == 4) {
         invoke("CheckVersion", kCheckDelaySeconds);
-        prefs->setInt(PrefKeys::Notification_Counter, 1);
+        prefs.setInt(PrefKeys::Notification_Counter, 1);
     }
 }
 
 void CheckForUpdate::onApplicationQuit() {
-    if (hr::PrefStore* prefs = engine().services().prefs)
-        prefs->setInt(PrefKeys::Notification_Counter, 0);
+    engine().services().prefs->setInt(PrefKeys::Notification_Counter, 0);
 }
 
 void CheckForUpdate::CheckVersion() {
@@ -51,10 +48,8 @@ void CheckForUpdate::CheckVersion() {
 
 void CheckForUpdate::CheckVersionYes() {
     setPanelActive(false);
-    const hr::Settings* settings = engine().services().settings;
-    hr::android::LinkOpener* links = engine().services().links;
-    if (settings && links)
-        links->open(settings->getString(SettingKeys::storeLink));
+    const hr::Services& s = engine().services();
+    s.links->open(s.settings->getString(SettingKeys::storeLink));
 }
 
 void CheckForUpdate::CheckVersionLater() {

@@ -85,8 +85,7 @@ hr::VersionNumber VersionManager::applyVersionRule(const std::string& text) {
 // The package id goes in unescaped: the service expects it as the platform
 // reports it, and the HTTP client refuses a link with control bytes anyway.
 std::string VersionManager::requestUrl() const {
-    const hr::Settings* settings = engine().services().settings;
-    const std::string base = settings ? settings->getString(SettingKeys::baseUrl) : std::string();
+    const std::string& base = engine().services().settings->getString(SettingKeys::baseUrl);
     if (base.empty())
         return {};
     return hr::serviceUrl(base, "get_version.php?package=" + engine().app().packageId);

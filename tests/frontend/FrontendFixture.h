@@ -17,6 +17,7 @@
 #include "platform/android/LinkOpener.h"
 #include "platform/android/StandInJavaBridge.h"
 #include "platform/audio/Audio.h"
+#include "platform/defaults/ServiceDefaults.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Settings.h"
 #include "platform/prefs/MemoryPrefStore.h"
@@ -155,6 +156,7 @@ protected:
     std::array<int, 3> builds{};
     std::array<std::function<void(Engine&)>, 3> content;
     Engine engine;
+    ServiceDefaults defaults{engine};
     android::StandInJavaBridge bridge{engine.log()};
     android::HeadlessLinkOpener links{engine.log()};
 };

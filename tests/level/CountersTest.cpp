@@ -7,6 +7,7 @@
 
 #include "RunFixture.h"
 #include "level/BestScoreCalculation.h"
+#include "platform/defaults/ServiceDefaults.h"
 
 namespace hr::test {
 namespace {
@@ -123,6 +124,7 @@ TEST(BestScore, RaisesTheBestOnlyForAGreaterScore) {
     };
     for (const Case c : {Case{40, 50, 50, "50"}, Case{50, 50, 50, "50"}, Case{60, 50, 60, "60"}}) {
         Engine engine;
+        ServiceDefaults defaults{engine};
         MemoryPrefStore prefs;
         engine.services().prefs = &prefs;
         prefs.setInt("MyCurrentScore", c.current);

@@ -12,6 +12,7 @@
 #include "level/RunGhost.h"
 #include "level/Score.h"
 #include "platform/audio/Audio.h"
+#include "platform/defaults/ServiceDefaults.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
@@ -84,6 +85,7 @@ struct Ride {
 
     PhysicsWorld world;
     Engine engine;
+    ServiceDefaults defaults{engine};
     MemoryPrefStore prefs;
     Input input;
     Settings settings;

@@ -23,6 +23,7 @@
 #include "level/respwaner.h"
 #include "platform/ads/AdStandIn.h"
 #include "platform/audio/Audio.h"
+#include "platform/defaults/ServiceDefaults.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
@@ -99,6 +100,8 @@ protected:
     std::string text(const Ref<Text>& t) const { return t ? t->text : "<gone>"; }
 
     Engine engine;
+
+    ServiceDefaults defaults{engine};
     MemoryPrefStore prefs;
     Input input;
     CountingVideoNetwork video;

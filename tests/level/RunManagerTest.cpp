@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RunFixture.h"
+#include "platform/defaults/ServiceDefaults.h"
 
 namespace hr::test {
 namespace {
@@ -85,6 +86,7 @@ TEST_F(RunManager, FogGoesOffForLevelThreeOnlyAndEveryRunStartsWithTwoChances) {
 TEST(LevelEnvironment, LevelOneTakesTheFirstEnvironmentAndTheOthersTheSecond) {
     for (int level : {0, 1, 2, 3}) {
         Engine engine;
+        ServiceDefaults defaults{engine};
         MemoryPrefStore prefs;
         engine.services().prefs = &prefs;
         prefs.setInt("level_number", level);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "level/Autopilot.h"
+#include "platform/defaults/ServiceDefaults.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
@@ -70,6 +71,7 @@ protected:
 
     PhysicsWorld world;
     Engine engine;
+    ServiceDefaults defaults{engine};
     MemoryPrefStore prefs;
     Input input;
     Settings settings;

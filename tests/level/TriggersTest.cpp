@@ -8,6 +8,7 @@
 #include "level/Env_Instantiator.h"
 #include "level/LevelComplete.h"
 #include "platform/animation/Animator.h"
+#include "platform/defaults/ServiceDefaults.h"
 
 namespace hr::test {
 namespace {
@@ -219,6 +220,7 @@ TEST_F(Finish, TheRunGoesOnAfterTheFinish) {
 
 TEST(Dust, APuffEveryHalfSecondFromThreeSecondsOnEachGoneAfterASecond) {
     Engine engine;
+    ServiceDefaults defaults{engine};
     GameObject& emitter = engine.createObject("DustEmitter");
     emitter.setPosition({1, 2, 3});
     emitter.addComponent<DustPart>()->Dust = [](Engine& e) -> GameObject& {

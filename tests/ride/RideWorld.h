@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/defaults/ServiceDefaults.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/input/Input.h"
@@ -23,6 +24,7 @@ struct RideWorld {
     hr::Input input;
     hr::PhysicsWorld physics;
     hr::Engine engine{7};
+    hr::ServiceDefaults defaults{engine};
 
     RideWorld() {
         engine.log().addSink(&log);

@@ -163,4 +163,11 @@ T* Component::getComponent() const {
     return object_->getComponent<T>();
 }
 
+// Components reach most objects through fields the scene set up, and a field
+// the scene left empty (or whose object is gone) is skipped.
+inline void setActive(const Ref<GameObject>& object, bool active) {
+    if (GameObject* o = object.get())
+        o->setActive(active);
+}
+
 }  // namespace hr

@@ -18,8 +18,7 @@ Place columnSlot(int index, float x, float top) {
 }
 
 std::string gameTitle(Engine& e) {
-    const Settings* s = e.services().settings;
-    std::string title = s ? s->getString(SettingKeys::title) : std::string();
+    std::string title = e.services().settings->getString(SettingKeys::title);
     return title.empty() ? std::string("Horse Ride") : title;
 }
 

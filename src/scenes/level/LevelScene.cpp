@@ -74,9 +74,8 @@ constexpr const char* kLayouts[] = {"courses/level01.txt", "courses/level02.txt"
 constexpr const char* kStartLayout = "courses/level_start.txt";
 
 std::string assetsDir(Engine& e) {
-    if (const Settings* s = e.services().settings)
-        if (const std::string& dir = s->getString(kAssetsDirSetting); !dir.empty())
-            return dir;
+    if (const std::string& dir = e.services().settings->getString(kAssetsDirSetting); !dir.empty())
+        return dir;
     std::error_code ec;
     if (std::filesystem::is_directory("assets/courses", ec))
         return "assets";
@@ -254,8 +253,7 @@ void buildMissingServices(Engine& e) {
 }
 
 void buildAutopilot(Engine& e) {
-    const Settings* s = e.services().settings;
-    const std::string mode = s ? s->getString(Autopilot::kSettingKey) : std::string();
+    const std::string& mode = e.services().settings->getString(Autopilot::kSettingKey);
     if (mode != "on" && mode != "crash")
         return;
     auto* pilot = e.createObject("Autopilot").addComponent<Autopilot>();

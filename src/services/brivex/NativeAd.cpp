@@ -147,8 +147,7 @@ hr::HttpClient* NativeAd::http() const {
 }
 
 std::string NativeAd::setting(const char* key) const {
-    const hr::Settings* settings = engine().services().settings;
-    return settings ? settings->getString(key) : std::string();
+    return engine().services().settings->getString(key);
 }
 
 // The deployment may fix the id; otherwise the installation's own.
@@ -198,8 +197,7 @@ void NativeAd::openClickUrl() {
         logError("Ad link refused (" + check.reason + "): " + hr::logSafe(clickURL));
         return;
     }
-    if (hr::android::LinkOpener* links = engine().services().links)
-        links->open(clickURL);
+    engine().services().links->open(clickURL);
 }
 
 hr::Ref<hr::Image> NativeAd::ownImage() {

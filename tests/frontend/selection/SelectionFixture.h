@@ -23,6 +23,7 @@
 #include "frontend/MoveAround.h"
 #include "frontend/newlevelselection.h"
 #include "platform/ads/AdStandIn.h"
+#include "platform/defaults/ServiceDefaults.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/prefs/MemoryPrefStore.h"
@@ -115,6 +116,7 @@ protected:
     std::array<int, 3> builds{};
     frontend::SelectionPanels panels;
     Engine engine;
+    ServiceDefaults defaults{engine};
     std::unique_ptr<ads::AdStandIn> ads;
 
 private:

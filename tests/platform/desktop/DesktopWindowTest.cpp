@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/defaults/ServiceDefaults.h"
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -96,6 +97,8 @@ struct WindowFixture : ::testing::Test {
     }
 
     Engine engine;
+
+    ServiceDefaults defaults{engine};
     Input input;
     Counts counts;
     DesktopOptions options;
@@ -274,6 +277,7 @@ TEST(DesktopUnavailable, ADriverWithoutOpenGl33IsExplained) {
     if (!display || !*display)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Engine engine;
+    ServiceDefaults defaults{engine};
     Input input;
     std::string error;
     EXPECT_EQ(runDesktop(engine, input, DesktopOptions{}, error), kDesktopUnavailable);
@@ -296,6 +300,7 @@ TEST(DesktopUnavailable, AMissingOrUnreachableDisplayIsExplained) {
         else
             unsetenv("DISPLAY");
         Engine engine;
+        ServiceDefaults defaults{engine};
         Input input;
         std::string error;
         EXPECT_EQ(runDesktop(engine, input, DesktopOptions{}, error), kDesktopUnavailable);

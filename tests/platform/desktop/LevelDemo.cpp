@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/defaults/ServiceDefaults.h"
 #include "platform/desktop/DesktopRunner.h"
 #include "platform/desktop/FrameStats.h"
 #include "platform/desktop/Offscreen.h"
@@ -237,6 +238,7 @@ int main(int argc, char** argv) {
         }
     }
     Engine engine;
+    ServiceDefaults defaults{engine};
     Input input;
     engine.services().input = &input;
     bool ui = true;

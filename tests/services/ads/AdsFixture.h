@@ -15,6 +15,7 @@
 
 #include "frontend/InappMenuHandler.h"
 #include "platform/ads/AdStandIn.h"
+#include "platform/defaults/ServiceDefaults.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Settings.h"
 #include "platform/prefs/MemoryPrefStore.h"
@@ -134,6 +135,7 @@ protected:
     RecordingSink log;
     std::array<int, 3> builds{};
     Engine engine;
+    ServiceDefaults defaults{engine};
     std::unique_ptr<ads::AdStandIn> ads;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/defaults/ServiceDefaults.h"
 #include "services/LeaderBoard.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,7 @@ protected:
     games::GamesStandInConfig config;
     RecordingSink log;
     Engine engine;
+    ServiceDefaults defaults{engine};
     std::unique_ptr<games::GamesStandIn> service;
     std::unique_ptr<CountingGames> counting;
 };

@@ -1,3 +1,4 @@
+#include "platform/defaults/ServiceDefaults.h"
 #include "services/CheckForUpdate.h"
 
 #include <gmock/gmock.h>
@@ -117,6 +118,7 @@ TEST_F(CheckForUpdateTest, AnOrderlyQuitResetsTheCountAndAKillKeepsIt) {
     prefs.setInt(kCounter, 2);
     {
         Engine killed;
+        ServiceDefaults defaults{killed};
         killed.services().prefs = &prefs;
         killed.registerScene(kMenu, "menu", buildMenu);
         killed.loadSceneNow(kMenu);

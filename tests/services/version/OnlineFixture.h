@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/android/LinkOpener.h"
+#include "platform/defaults/ServiceDefaults.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Settings.h"
@@ -159,6 +160,7 @@ protected:
     MemoryPrefStore prefs;
     RecordingSink log;
     Engine engine;
+    ServiceDefaults defaults{engine};
     android::HeadlessLinkOpener links{engine.log()};
     std::vector<StampedLine> stamped;
 
