@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frontend/Coins.h"
 #include "frontend/FrontendContext.h"
 #include "game/GameKeys.h"
 #include "game/GameServices.h"
@@ -298,8 +299,7 @@ void MoveAround::Purchase() {
     if (prefs.getInt(owned) != 0)
         return;
     const int cost = kHorsePrice[static_cast<std::size_t>(p)];
-    if (prefs.getInt(PrefKeys::coins) > cost) {
-        prefs.setInt(PrefKeys::coins, prefs.getInt(PrefKeys::coins) - cost);
+    if (hr::frontend::spendCoins(prefs, cost)) {
         setActive(BuyButton, false);
         setActive(PlayButton, true);
         prefs.setInt(owned, 1);

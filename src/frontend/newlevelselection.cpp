@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frontend/Coins.h"
 #include "frontend/FrontendContext.h"
 #include "game/GameKeys.h"
 #include "game/GameServices.h"
@@ -87,34 +88,27 @@ void newlevelselection::ShowLoading() {
 }
 
 void newlevelselection::Purchase() {
-    hr::PrefStore& prefs = prefsOf(*this);
-    // A level is bought once; a second press must not charge for it again.
-    if (prefs.getInt(PrefKeys::level) == 1)
-        return;
-    if (prefs.getInt(PrefKeys::coins) <= kLevel2Price) {
-        setActive(InfoHandler, true);
-        setActive(levelselection, false);
-        return;
-    }
-    setActive(BuyButton, false);
-    setActive(PlayButton, true);
-    prefs.setInt(PrefKeys::level, 1);
-    prefs.setInt(PrefKeys::coins, prefs.getInt(PrefKeys::coins) - kLevel2Price);
-    checkLevelLockUnlock();
+    buy({PrefKeys::level, kLevel2Price, &newlevelselection::BuyButton,
+         &newlevelselection::PlayButton});
 }
 
 void newlevelselection::Purchase1() {
+    buy({PrefKeys::level1, kLevel3Price, &newlevelselection::BuyButton1,
+         &newlevelselection::PlayButton1});
+}
+
+void newlevelselection::buy(const Offer& offer) {
     hr::PrefStore& prefs = prefsOf(*this);
-    if (prefs.getInt(PrefKeys::level1) == 1)
+    // A level is bought once; a second press must not charge for it again.
+    if (prefs.getInt(offer.boughtKey) == 1)
         return;
-    if (prefs.getInt(PrefKeys::coins) <= kLevel3Price) {
+    if (!hr::frontend::spendCoins(prefs, offer.price)) {
         setActive(InfoHandler, true);
         setActive(levelselection, false);
         return;
     }
-    setActive(BuyButton1, false);
-    setActive(PlayButton1, true);
-    prefs.setInt(PrefKeys::level1, 1);
-    prefs.setInt(PrefKeys::coins, prefs.getInt(PrefKeys::coins) - kLevel3Price);
+    setActive(this->*offer.buyButton, false);
+    setActive(this->*offer.playButton, true);
+    prefs.setInt(offer.boughtKey, 1);
     checkLevelLockUnlock();
 }

@@ -5,6 +5,8 @@
 // the loading panel's own timer runs out, whichever comes first.
 #pragma once
 
+#include <string_view>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
@@ -43,5 +45,14 @@ public:
     void update() override;
 
 private:
+    // What buying one level touches.
+    struct Offer {
+        std::string_view boughtKey;
+        int price;
+        hr::Ref<hr::GameObject> newlevelselection::*buyButton;
+        hr::Ref<hr::GameObject> newlevelselection::*playButton;
+    };
+
     void startLevel(int number);
+    void buy(const Offer& offer);
 };
