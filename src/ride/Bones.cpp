@@ -50,8 +50,10 @@ void Bones::update() {
         hr::GameObject* target = targetBones[i].get();
         if (!source || !target)
             continue;
+        // The rotation goes over as it is: by way of Euler angles it cost
+        // more than the rest of the copy and came back a little off.
         target->setPosition(source->position());
-        target->setEulerAngles(source->eulerAngles());
+        target->setRotation(source->rotation());
         target->setLocalScale(source->localScale());
     }
 }

@@ -37,6 +37,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_)
         parent_->children_.push_back(this);
+    transformChanged();
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -78,29 +79,55 @@ Vec3 GameObject::localEulerAngles() const {
     return eulerFromQuat(localRotation_);
 }
 void GameObject::setLocalEulerAngles(const Vec3& degrees) {
-    localRotation_ = quatFromEuler(degrees);
+    setLocalRotation(quatFromEuler(degrees));
+}
+
+void GameObject::transformChanged() {
+    if (worldStale_)
+        return;
+    worldStale_ = true;
+    for (GameObject* c : children_) c->transformChanged();
+}
+
+// A fresh object's parent is fresh too: it was worked out first, below.
+const GameObject::World& GameObject::world() const {
+    if (!worldStale_)
+        return world_;
+    // translate x rotate x scale, written out: the same numbers without two
+    // full matrix products.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const Mat4 local(Vec4(r[0] * localScale_.x, 0.0f), Vec4(r[1] * localScale_.y, 0.0f),
+                     Vec4(r[2] * localScale_.z, 0.0f), Vec4(localPosition_, 1.0f));
+    if (parent_) {
+        const World& up = parent_->world();
+        world_.matrix = up.matrix * local;
+        world_.rotation = up.rotation * localRotation_;
+        world_.lossyScale = up.lossyScale * localScale_;
+    } else {
+        world_ = {local, localRotation_, localScale_};
+    }
+    worldStale_ = false;
+    return world_;
 }
 
 Mat4 GameObject::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    return world().matrix;
 }
 
 Vec3 GameObject::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    return parent_ ? Vec3(world().matrix[3]) : localPosition_;
 }
 
 void GameObject::setPosition(const Vec3& world) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 Quat GameObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    return world().rotation;
 }
 
 void GameObject::setRotation(const Quat& world) {
-    localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 Vec3 GameObject::eulerAngles() const {
@@ -111,17 +138,16 @@ void GameObject::setEulerAngles(const Vec3& degrees) {
 }
 
 Vec3 GameObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    return world().lossyScale;
 }
 
 Vec3 GameObject::transformPoint(const Vec3& local) const {
-    Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
-    return parent_ ? parent_->transformPoint(p) : p;
+    return Vec3(world().matrix * Vec4(local, 1.0f));
 }
 
 Vec3 GameObject::inverseTransformPoint(const Vec3& world) const {
-    Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
-    return (glm::inverse(localRotation_) * (p - localPosition_)) / localScale_;
+    const Mat4& m = this->world().matrix;
+    return glm::inverse(glm::mat3(m)) * (world - Vec3(m[3]));
 }
 
 Component* GameObject::getComponent(std::string_view typeName) const {

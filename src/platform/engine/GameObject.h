@@ -60,15 +60,27 @@ public:
     GameObject* findChild(std::string_view path) const;
     bool isChildOf(const GameObject& ancestor) const;
 
-    // Transform (units; degrees for Euler angles).
+    // Transform (units; degrees for Euler angles). The world transform is
+    // worked out on first use after a change to the object or an ancestor and
+    // kept until the next one: a skeleton's bones, read many times a frame,
+    // each walk up their chain once per change rather than once per read.
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        transformChanged();
+    }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = q; }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = q;
+        transformChanged();
+    }
     Vec3 localEulerAngles() const;
     void setLocalEulerAngles(const Vec3& degrees);
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        transformChanged();
+    }
 
     Vec3 position() const;
     void setPosition(const Vec3& world);
@@ -115,6 +127,15 @@ private:
     friend class Engine;
     void attach(std::shared_ptr<Component> c);
     void detachChild(GameObject* child);
+    // Marks the world transforms of this object and its subtree stale. A
+    // stale object's subtree is stale already, so a repeated change stops here.
+    void transformChanged();
+    struct World {
+        Mat4 matrix{1.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 lossyScale{1.0f};
+    };
+    const World& world() const;
 
     Engine* engine_;
     std::string name_;
@@ -128,6 +149,8 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    mutable World world_;
+    mutable bool worldStale_ = true;
     std::vector<std::shared_ptr<Component>> components_;
 };
 
