@@ -1,10 +1,10 @@
 #include "ride/CustomHorseController.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include "platform/engine/Portable.h"
 
 #include "game/GameKeys.h"
 #include "platform/animation/Animator.h"
@@ -355,10 +355,9 @@ void CustomHorseController::showStamina() {
         constexpr std::string_view prefix = "Stamina: ";
         std::char_traits<char>::copy(buffer, prefix.data(), prefix.size());
         char* end = buffer + sizeof(buffer) - 1;
-        auto [ptr, ec] =
-            std::to_chars(buffer + prefix.size(), end, static_cast<double>(std::trunc(stamina)),
-                          std::chars_format::fixed, 0);
-        if (ec != std::errc{})
+        char* ptr = hr::formatFixed(buffer + prefix.size(), end,
+                                    static_cast<double>(std::trunc(stamina)), 0);
+        if (!ptr)
             ptr = buffer + prefix.size();
         *ptr++ = '%';
         label->text.assign(buffer, static_cast<std::size_t>(ptr - buffer));

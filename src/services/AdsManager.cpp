@@ -1,7 +1,7 @@
 #include "services/AdsManager.h"
 
-#include <charconv>
 #include <utility>
+#include "platform/engine/Portable.h"
 
 #include "game/GameKeys.h"
 #include "platform/ads/VideoAdNetwork.h"
@@ -14,8 +14,8 @@ namespace {
 // The reward amount as the log shows it: 10, 2.5, 1000000; never 10.000000 nor 1e+06.
 std::string formatAmount(double amount) {
     char text[512];  // room for the widest double in fixed notation
-    auto [end, ec] = std::to_chars(text, text + sizeof text, amount, std::chars_format::fixed);
-    return ec == std::errc() ? std::string(text, end) : std::string();
+    char* end = hr::formatFixed(text, text + sizeof text, amount);
+    return end ? std::string(text, end) : std::string();
 }
 
 // Wraps a handler so that it runs only while its facade exists: the SDK keeps

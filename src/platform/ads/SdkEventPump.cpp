@@ -1,10 +1,17 @@
 #include "platform/ads/SdkEventPump.h"
 
+#include "platform/engine/Portable.h"
+
 namespace hr {
 
-SdkEventPump::SdkEventPump(MainThreadQueue& queue) : queue_(queue), worker_([this] { run(); }) {}
+SdkEventPump::SdkEventPump(MainThreadQueue& queue) : queue_(queue) {
+    if (kThreads)
+        worker_ = std::thread([this] { run(); });
+}
 
 SdkEventPump::~SdkEventPump() {
+    if (!kThreads)
+        return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -16,6 +23,11 @@ SdkEventPump::~SdkEventPump() {
 void SdkEventPump::deliver(std::vector<Task> batch) {
     if (batch.empty())
         return;
+    if (!kThreads) {
+        // No other thread to hand over to: the same tasks, in the same order.
+        for (Task& task : batch) queue_.post(std::move(task));
+        return;
+    }
     std::unique_lock lock(mutex_);
     batch_ = std::move(batch);
     const std::uint64_t ticket = ++handedOver_;

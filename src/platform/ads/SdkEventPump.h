@@ -6,7 +6,8 @@
 // waits until the worker has posted every task of it, in order. The events of
 // a tick are therefore all in the queue when tick() returns, and the engine's
 // drain right after runs them in the same frame, in the order they were made.
-// The wait lasts as long as a thread wake-up, not a frame.
+// The wait lasts as long as a thread wake-up, not a frame. A build without
+// threads posts the batch itself, in the same order.
 #pragma once
 
 #include <condition_variable>
@@ -44,7 +45,7 @@ private:
     std::uint64_t handedOver_ = 0;  // batches given to the worker
     std::uint64_t posted_ = 0;      // batches the worker has finished posting
     bool stopping_ = false;
-    std::thread worker_;  // last: starts after the members it uses exist
+    std::thread worker_;  // last: started after the members it uses exist
 };
 
 }  // namespace hr

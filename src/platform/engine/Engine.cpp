@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include "platform/engine/Random.h"
 
 namespace hr {
 
@@ -159,15 +160,11 @@ void Engine::endOfFrame() {
 // --- Random -----------------------------------------------------------------
 
 int Engine::randomRange(int min, int max) {
-    if (max <= min)
-        return min;
-    return std::uniform_int_distribution<int>(min, max - 1)(random_);
+    return uniformInt(random_, min, max);
 }
 
 float Engine::randomRange(float min, float max) {
-    if (max <= min)
-        return min;
-    return std::uniform_real_distribution<float>(min, max)(random_);
+    return uniformFloat(random_, min, max);
 }
 
 // --- Objects ----------------------------------------------------------------

@@ -14,11 +14,11 @@
 // own requests cancel them. The engine owns every started routine.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <memory>
 
 #include "platform/engine/AsyncOperation.h"
+#include "platform/engine/Portable.h"
 
 namespace hr {
 
@@ -35,14 +35,14 @@ public:
     struct promise_type {
         WaitState wait;
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -2,10 +2,11 @@
 // comment after '#', and numbers that must be whole words.
 #pragma once
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <vector>
+
+#include "platform/engine/Portable.h"
 
 namespace hr {
 
@@ -32,9 +33,11 @@ inline std::vector<std::string_view> textWords(std::string_view line) {
 
 // A finite number that is the whole word; false for anything else.
 inline bool textNumber(std::string_view word, float& out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc{} && ptr == end && std::isfinite(out);
+    float value = 0;
+    if (!parseFloat(word, value) || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
 }
 
 }  // namespace hr

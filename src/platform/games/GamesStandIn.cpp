@@ -116,6 +116,9 @@ void GamesStandIn::showLeaderboard(const std::string& boardId) {
 
 void GamesStandIn::tick(double nowSeconds) {
     lastNow_ = nowSeconds;
+    // Without a writer thread (the web build) the board is saved from here.
+    if (writer_)
+        writer_->pump();
     std::vector<MainThreadQueue::Task> batch;
     // Answers keep the order of the calls: a later call never overtakes an
     // earlier one, even with a shorter latency set in between.

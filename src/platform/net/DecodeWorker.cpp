@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Portable.h"
+
 namespace hr {
 
 DecodeWorker::~DecodeWorker() {
@@ -19,7 +21,7 @@ void DecodeWorker::submit(std::uint64_t id, std::string bytes) {
     {
         std::lock_guard lock(mutex_);
         queued_.emplace_back(id, std::move(bytes));
-        if (!thread_.joinable())
+        if (kThreads && !thread_.joinable())
             thread_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
@@ -37,6 +39,10 @@ bool DecodeWorker::drop(std::uint64_t id) {
 
 std::vector<DecodeWorker::Finished> DecodeWorker::takeFinished() {
     std::lock_guard lock(mutex_);
+    // Without threads the owner's poll is the worker: a picture costs the frame it arrives in.
+    if (!kThreads)
+        for (; !queued_.empty(); queued_.pop_front())
+            finished_.push_back({queued_.front().first, decodeImage(queued_.front().second)});
     return std::exchange(finished_, {});
 }
 

@@ -1,7 +1,8 @@
 // One background thread that decodes downloaded pictures in arrival order, so
 // a large picture never costs the frame its decode time. Jobs and results are
 // plain data keyed by an id; no caller code ever runs on the worker thread.
-// submit(), drop() and takeFinished() are for the owning (main) thread.
+// submit(), drop() and takeFinished() are for the owning (main) thread. A
+// build without threads decodes the queued jobs in takeFinished() instead.
 #pragma once
 
 #include <condition_variable>

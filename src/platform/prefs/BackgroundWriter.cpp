@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/engine/Portable.h"
 #include "platform/prefs/AtomicFile.h"
 
 namespace hr {
@@ -13,6 +14,8 @@ BackgroundWriter::BackgroundWriter(std::filesystem::path file, Produce produce, 
       options_(options),
       log_(log),
       logPrefix_(std::move(logPrefix)) {
+    if (!kThreads)
+        return;
     thread_ = std::thread([this] {
         loop();
         std::lock_guard lock(mutex_);
@@ -29,21 +32,55 @@ void BackgroundWriter::changed() {
     std::lock_guard lock(mutex_);
     const bool wasClean = !dirtyLocked();
     ++generation_;
+    if (!kThreads && wasClean)
+        firstUnsaved_ = std::chrono::steady_clock::now();
     // The writer already knows about unsaved changes unless this is the first.
     if (wasClean || flushRequested_)
         wake_.notify_one();
 }
 
 void BackgroundWriter::flush() {
-    std::lock_guard lock(mutex_);
-    flushRequested_ = true;
-    ++generation_;
-    wake_.notify_one();
+    {
+        std::lock_guard lock(mutex_);
+        flushRequested_ = true;
+        ++generation_;
+        wake_.notify_one();
+    }
+    if (!kThreads)
+        saveInline();
+}
+
+void BackgroundWriter::pump() {
+    if (kThreads || stopping_ || !dirtyLocked())
+        return;
+    const auto delay = failing_ ? options_.retryDelay : options_.saveDelay;
+    if (flushRequested_ || std::chrono::steady_clock::now() - firstUnsaved_ >= delay)
+        saveInline();
+}
+
+// The writer thread's round, on the owner's thread.
+void BackgroundWriter::saveInline() {
+    if (!dirtyLocked())
+        return;
+    flushRequested_ = false;
+    const std::uint64_t generation = generation_;
+    if (save())
+        savedGeneration_ = generation;
+    else
+        firstUnsaved_ = std::chrono::steady_clock::now();  // the retry waits retryDelay
 }
 
 bool BackgroundWriter::close() {
     {
         std::unique_lock lock(mutex_);
+        if (!stopping_ && !kThreads) {
+            // One attempt, as the writer thread makes when closing.
+            lock.unlock();
+            saveInline();
+            lock.lock();
+            stopping_ = true;
+            closedClean_ = !dirtyLocked();
+        }
         if (!stopping_) {
             stopping_ = true;
             wake_.notify_one();
@@ -57,6 +94,8 @@ bool BackgroundWriter::close() {
 }
 
 bool BackgroundWriter::waitUntilSaved(std::chrono::milliseconds timeout) const {
+    if (!kThreads)
+        return savedGeneration_ >= generation_;  // nothing saves while we would wait
     std::unique_lock lock(mutex_);
     const std::uint64_t target = generation_;
     return saved_.wait_for(lock, timeout, [&] { return savedGeneration_ >= target || done_; }) &&
@@ -115,6 +154,8 @@ bool BackgroundWriter::save() {
         ++recoveries_;
     }
     failing_ = false;
+    if (afterSave_)
+        afterSave_();
     return true;
 }
 

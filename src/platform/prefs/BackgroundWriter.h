@@ -15,6 +15,10 @@
 // changing things: typically it copies under the owner's own lock. It is
 // called after the writer has noted which changes it covers, so a change the
 // copy misses is always saved by a later round.
+//
+// In a build without threads (the web) there is no writer thread: the same
+// saves happen on the owner's thread, at once for a flush and the close, and
+// from pump() once `saveDelay` has passed since the first unsaved change.
 #pragma once
 
 #include <atomic>
@@ -56,6 +60,14 @@ public:
 
     // Only before the first changed() or flush().
     void setBeforeFirstSave(BeforeFirstSave step) { beforeFirstSave_ = std::move(step); }
+    // Runs after each save that reached the file, on the thread that saved
+    // (the web build copies its files to the browser's storage then). Only
+    // before the first changed() or flush().
+    void setAfterSave(std::function<void()> hook) { afterSave_ = std::move(hook); }
+
+    // Without threads: saves what is due; the owner calls it every frame.
+    // With the writer thread it does nothing.
+    void pump();
 
     // Main thread, after each change; cheap (a lock, a counter, maybe a wake-up).
     void changed();
@@ -81,6 +93,7 @@ private:
     void loop();
     bool dirtyLocked() const { return savedGeneration_ != generation_; }
     bool save();
+    void saveInline();
     void log(bool error, const std::string& text) const;
 
     const std::filesystem::path file_;
@@ -89,6 +102,8 @@ private:
     Log* const log_;
     const std::string logPrefix_;
     BeforeFirstSave beforeFirstSave_;  // writer thread only, once started
+    std::function<void()> afterSave_;
+    std::chrono::steady_clock::time_point firstUnsaved_{};  // without threads only
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;           // the writer waits on it

@@ -81,6 +81,7 @@ public:
     // The writer's health, for a notice to the player; null when the store
     // never writes (openError()).
     const BackgroundWriter* writer() const { return writer_.get(); }
+    BackgroundWriter* writer() { return writer_.get(); }
 
 private:
     void load();

@@ -1,10 +1,10 @@
 #include "platform/prefs/PrefMap.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include "platform/engine/Portable.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +18,7 @@ bool sameBits(const PrefValue& a, const PrefValue& b) {
     if (a.index() != b.index())
         return false;
     if (const auto* f = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        return bitCast<std::uint32_t>(*f) == bitCast<std::uint32_t>(std::get<float>(b));
     }
     return std::get<std::int32_t>(a) == std::get<std::int32_t>(b);
 }
