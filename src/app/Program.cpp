@@ -13,7 +13,6 @@
 
 #include "app/SettingsFile.h"
 #include "platform/ads/AdCommands.h"
-#include "platform/desktop/DesktopLinkOpener.h"
 #include "platform/engine/TextLines.h"
 #include "platform/games/GamesCommands.h"
 #include "platform/net/ServiceLink.h"
@@ -22,6 +21,15 @@
 #include "scenes/Scenes.h"
 #include "services/VersionManager.h"
 #include "services/brivex/NativeAd.h"
+
+// The system's link opener: a new browser tab on the web, xdg-open elsewhere.
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/WebLinkOpener.h"
+using SystemLinkOpener = hr::android::WebLinkOpener;
+#else
+#include "platform/desktop/DesktopLinkOpener.h"
+using SystemLinkOpener = hr::DesktopLinkOpener;
+#endif
 
 namespace hr {
 
@@ -251,11 +259,11 @@ bool Program::makeStandIns(std::string& error) {
         if (a.chooserTitle)
             pendingShare_ = a;
     });
-    // Headless runs record links; only a player's window opens them for real.
+    // Headless runs record links; only a player's window (or tab) opens them for real.
     if (options_.headless) {
         links_ = std::make_unique<android::HeadlessLinkOpener>(e.log());
     } else {
-        links_ = std::make_unique<DesktopLinkOpener>(e.log());
+        links_ = std::make_unique<SystemLinkOpener>(e.log());
     }
     http_ = std::make_unique<HttpClient>();
     e.addPump([this](double now) {
@@ -263,8 +271,11 @@ bool Program::makeStandIns(std::string& error) {
         http_->poll();
         ads_->tick(now);
         games_->tick(now);
-        if (auto* desktop = dynamic_cast<DesktopLinkOpener*>(links_.get()))
-            desktop->reapFinished();
+        if (auto* system = dynamic_cast<SystemLinkOpener*>(links_.get()))
+            system->reapFinished();
+        // Without a background writer (the web build) the store saves from here.
+        if (auto* file = dynamic_cast<FilePrefStore*>(prefs_.get()))
+            file->pump();
     });
     addCommand("ads", [this](const std::vector<std::string>& w, std::string& why) {
         return ads::applyAdsCommand(*ads_, w, why);

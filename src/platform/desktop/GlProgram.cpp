@@ -1,5 +1,6 @@
 #include "platform/desktop/GlProgram.h"
 
+#include <string_view>
 #include <vector>
 
 namespace hr {
@@ -20,9 +21,25 @@ std::string infoLog(GLuint object, bool program) {
     return log.data();
 }
 
+// The shaders are GLSL 3.30; under OpenGL ES (WebGL2) the same text compiles
+// as ES 3.00 once its version line says so and precisions are given.
+std::string forThisGl(const char* source) {
+    std::string text = source;
+#if defined(__EMSCRIPTEN__)
+    constexpr std::string_view desktop = "#version 330 core";
+    if (text.compare(0, desktop.size(), desktop) == 0)
+        text.replace(0, desktop.size(),
+                     "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                     "precision highp sampler2D;\nprecision highp sampler2DShadow;");
+#endif
+    return text;
+}
+
 GLuint compile(GLenum stage, const char* source, std::string& error) {
     GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = forThisGl(source);
+    const char* data = text.c_str();
+    glShaderSource(shader, 1, &data, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -6,8 +6,8 @@
 
 namespace hr {
 
-PointerRouter::PointerRouter(Engine& engine, Input& input, Clipboard clipboard)
-    : engine_(engine), input_(input), clipboard_(std::move(clipboard)) {}
+PointerRouter::PointerRouter(Engine& engine, Input& input, Clipboard clipboard, int fingerId)
+    : engine_(engine), input_(input), clipboard_(std::move(clipboard)), fingerId_(fingerId) {}
 
 const UiTree& PointerRouter::tree() {
     if (treeDirty_) {
@@ -33,7 +33,7 @@ void PointerRouter::press(Vec2 window) {
         pressedOverlayControl_ = overlayControlUnder(window);
         return;
     }
-    input_.touchEvent(0, TouchPhase::Began, window);
+    input_.touchEvent(fingerId_, TouchPhase::Began, window);
     input_.noteDevice(InputDevice::Pointer);
     touching_ = true;
     Component* control = tree().controlAt(toReference(window));
@@ -63,7 +63,7 @@ void PointerRouter::releaseTrigger() {
 void PointerRouter::move(Vec2 window) {
     pointer_ = window;
     if (touching_)
-        input_.touchEvent(0, TouchPhase::Moved, window);
+        input_.touchEvent(fingerId_, TouchPhase::Moved, window);
     if (!overlayUp()) {
         Component* under = tree().controlAt(toReference(window));
         hovered_ = under ? under->ref() : Ref<Component>();
@@ -78,7 +78,7 @@ void PointerRouter::release(Vec2 window) {
         return;
     buttonDown_ = false;
     if (touching_) {
-        input_.touchEvent(0, TouchPhase::Ended, window);
+        input_.touchEvent(fingerId_, TouchPhase::Ended, window);
         touching_ = false;
     }
     OverlayControl overlayPressed = pressedOverlayControl_;
@@ -114,7 +114,7 @@ void PointerRouter::cancel() {
     pressedOverlayControl_ = OverlayControl::None;
     hovered_.reset();
     if (touching_) {
-        input_.touchEvent(0, TouchPhase::Canceled, pointer_);
+        input_.touchEvent(fingerId_, TouchPhase::Canceled, pointer_);
         touching_ = false;
     }
     releaseTrigger();

@@ -1,6 +1,8 @@
 // The mouse as the phone's touch screen: one finger (id 0) that begins on the
 // left press, moves while dragged and ends on release, and the clicks of the
-// user interface under it.
+// user interface under it. A real touch screen has one router per finger,
+// each with its own finger id, so one thumb can hold a control while the
+// other taps another.
 //
 // Controls: a Button clicks, and a Toggle flips, on release over the same
 // control the press began on; a PointerTrigger (the held throttle, brake and
@@ -38,7 +40,7 @@ public:
     using Clipboard = std::function<void(const std::string&)>;
 
     // Engine and input are borrowed and must outlive the router.
-    PointerRouter(Engine& engine, Input& input, Clipboard clipboard = {});
+    PointerRouter(Engine& engine, Input& input, Clipboard clipboard = {}, int fingerId = 0);
 
     // This frame's layout and overlays (the model is borrowed until the next call).
     void setLayout(const CanvasLayout& layout) { layout_ = layout; }
@@ -69,6 +71,7 @@ private:
     Engine& engine_;
     Input& input_;
     Clipboard clipboard_;
+    int fingerId_ = 0;
     CanvasLayout layout_;
     const OverlayModel* overlays_ = nullptr;
     UiTree tree_;

@@ -1,6 +1,6 @@
 #include "platform/desktop/Renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/desktop/Gl.h"
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -16,11 +16,16 @@
 namespace hr {
 
 int currentGlVersion() {
+#if defined(__EMSCRIPTEN__)
+    return 30;  // a WebGL2 context is OpenGL ES 3.0, which the shaders are adapted to
+#else
     return epoxy_gl_version();
+#endif
 }
 
 std::unique_ptr<Renderer> Renderer::create(std::string& error, const std::string& fontPath) {
     int version = currentGlVersion();
+#if !defined(__EMSCRIPTEN__)
     if (version < 33 || epoxy_is_desktop_gl() == 0) {
         error =
             "OpenGL 3.3 core is needed; the driver offers " +
@@ -28,6 +33,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error, const std::string
                                 : "none");
         return nullptr;
     }
+#endif
     std::unique_ptr<Renderer> r(new Renderer);
     r->font_ = Font::load(fontPath, error);
     if (!r->font_ || !r->scene_.init(error) || !r->ui_.init(error))

@@ -13,7 +13,7 @@
 // whatever framebuffer is bound.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/desktop/Gl.h"
 
 #include <cstdint>
 #include <memory>

@@ -22,7 +22,7 @@
 // Needs a current OpenGL 3.3 core context for its whole life.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/desktop/Gl.h"
 
 #include <memory>
 #include <string>

@@ -1,0 +1,2 @@
+# Web build: the target comes from cmake/HrWeb.cmakeglm.
+set(glm_FOUND TRUE)

@@ -1,0 +1,65 @@
+// horse-ride in a browser tab: the page (web/index.html) has mounted the
+// browser's storage at kDataDir and shipped the settings file; the page's
+// address may change some settings (app/PageQuery.h). Problems with either
+// are shown over the game, which still starts: a bad address with the
+// file's settings, a bad file with the built-in ones.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Desktop.h"
+#include "app/PageQuery.h"
+#include "app/Program.h"
+#include "app/SettingsFile.h"
+#include "platform/prefs/FilePrefStore.h"
+#include "platform/web/BrowserPage.h"
+
+namespace {
+
+constexpr const char* kDataDir = "/data";
+constexpr const char* kSettingsFile = "/web/settings.toml";
+
+}  // namespace
+
+int main() {
+    std::vector<std::string> notices;
+    hr::Settings settings;
+    hr::defineDefaultSettings(settings);
+    std::string error;
+    if (!hr::loadSettingsFile(kSettingsFile, settings, error)) {
+        notices.push_back(error + "; the game starts with its built-in settings");
+        settings = hr::Settings();
+        hr::defineDefaultSettings(settings);
+    }
+    const std::size_t before = notices.size();
+    const hr::PageQuery query = hr::applyPageQuery(hr::browserQuery(), settings, notices);
+    if (notices.size() > before)
+        notices.push_back("the page address was ignored; the game starts with its usual settings");
+
+    hr::Options options;
+    options.dataDir = kDataDir;
+    options.frameReport = true;
+    options.mobile = query.touchScheme.value_or(hr::browserHasTouch());
+    hr::Program program(options);
+    program.settings() = settings;
+    if (!program.init(error, false)) {
+        hr::browserShowNotice("The game could not start: " + error);
+        return 1;
+    }
+    program.openSavedProgress();
+    if (auto* store = dynamic_cast<hr::FilePrefStore*>(&program.prefs()))
+        store->setAfterSave(hr::browserSaveStorage);
+    if (std::string why = hr::browserStorageProblem(); !why.empty()) {
+        notices.push_back("This browser does not keep the game's progress (" + why +
+                          "): it lasts until the page is closed.");
+        program.engine().log().error("Web storage: " + why + "; progress is kept in memory");
+    }
+    for (const std::string& n : notices) {
+        std::fprintf(stderr, "horse-ride: %s\n", n.c_str());
+        hr::browserShowNotice(n);
+    }
+    const int rc = hr::runWindowed(program);
+    if (rc == 3)
+        hr::browserShowNotice("This browser cannot show the game: it needs WebGL2.");
+    return rc;
+}
