@@ -38,3 +38,25 @@ hr_install_deps() {
   apt-get update -q -o Dpkg::Progress-Fancy=0
   apt-get install -y -q --no-install-recommends -o Dpkg::Progress-Fancy=0 "${missing[@]}"
 }
+
+# The web stage's tools: emscripten and chromium from Debian; node and npm
+# from Debian unless the machine has them already (another node, with its
+# own npm, would conflict with Debian's npm package).
+hr_install_web_deps() {
+  local want=(emscripten chromium) missing=() p
+  command -v node >/dev/null || want+=(nodejs)
+  command -v npm >/dev/null || want+=(npm)
+  for p in "${want[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ "${#missing[@]}" -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "[deps] the web stage needs: ${missing[*]}" >&2
+    echo "  sudo apt-get install -y ${missing[*]}   (or HR_SKIP_WEB=1 to leave it out)" >&2
+    return 1
+  fi
+  echo "[deps] installing for the web stage: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q -o Dpkg::Progress-Fancy=0
+  apt-get install -y -q --no-install-recommends -o Dpkg::Progress-Fancy=0 "${missing[@]}"
+}

@@ -54,9 +54,9 @@ constexpr double kReportSeconds = 5.0;
 
 std::optional<Key> keyForCode(const char* code) {
     static const std::map<std::string, Key> keys = {
-        {"Space", Key::Space}, {"ArrowUp", Key::Up},     {"ArrowDown", Key::Down},
+        {"Space", Key::Space},    {"ArrowUp", Key::Up},       {"ArrowDown", Key::Down},
         {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"KeyW", Key::W},
-        {"KeyA", Key::A},      {"KeyS", Key::S},         {"KeyD", Key::D},
+        {"KeyA", Key::A},         {"KeyS", Key::S},           {"KeyD", Key::D},
         {"Escape", Key::Escape}};
     const auto it = keys.find(code);
     if (it == keys.end())
@@ -109,7 +109,7 @@ private:
     std::unique_ptr<SoundPlayer> sound_;
     PointerRouter mouse_;
     std::map<long, std::unique_ptr<PointerRouter>> fingers_;  // by the browser's touch id
-    int nextFinger_ = 1;  // 0 is the mouse's
+    int nextFinger_ = 1;                                      // 0 is the mouse's
     OverlayModel overlays_;
     FrameStats stats_;
     int width_ = 1, height_ = 1;
@@ -167,8 +167,8 @@ PointerRouter& BrowserLoop::finger(long identifier) {
                                                nextFinger_);
         nextFinger_ = nextFinger_ % kMaxFingers + 1;
         slot->setOverlays(&overlays_);
-        slot->setLayout(CanvasLayout::fit({static_cast<float>(width_),
-                                           static_cast<float>(height_)}));
+        slot->setLayout(
+            CanvasLayout::fit({static_cast<float>(width_), static_cast<float>(height_)}));
     }
     return *slot;
 }
@@ -208,7 +208,8 @@ EM_BOOL BrowserLoop::onTouch(int type, const EmscriptenTouchEvent* e, void* self
 
 EM_BOOL BrowserLoop::onMotion(int, const EmscriptenDeviceMotionEvent* e, void* self) {
     auto* loop = static_cast<BrowserLoop*>(self);
-    if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
+    if (!(e->supportedFields &
+          EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
         return EM_FALSE;
     const double angle = browserScreenAngle() * M_PI / 180.0;
     const double sign = browserMotionSign();
@@ -342,7 +343,8 @@ int runDesktop(Engine& engine, Input& input, const DesktopOptions& options, std:
     attrs.stencil = EM_FALSE;
     attrs.antialias = EM_TRUE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(kCanvas, &attrs);
     if (context <= 0) {
         error = "this browser offers no WebGL2, which the game needs to draw";
         return kDesktopUnavailable;

@@ -82,7 +82,7 @@ unsigned toMilliseconds(double seconds) {
 }
 
 // Node (the headless runs) has no XMLHttpRequest for emscripten's fetch.
-EM_JS(int, hr_fetch_available, (), { return typeof XMLHttpRequest !== 'undefined' ? 1 : 0; });
+EM_JS(int, hr_fetch_available, (), { return typeof XMLHttpRequest != = 'undefined' ? 1 : 0; });
 
 }  // namespace
 
