@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Portable.h"
 
 namespace hr {
 
@@ -34,7 +35,7 @@ void ParticleBurst::awake() {
     bornAt_ = engine().time().time;
     // Where and when the burst was born tell two bursts apart well enough.
     const Vec3 p = gameObject().position();
-    seed_ = mix(std::bit_cast<std::uint32_t>(p.x)) ^ mix(std::bit_cast<std::uint32_t>(p.z) + 1U) ^
+    seed_ = mix(hr::bitCast<std::uint32_t>(p.x)) ^ mix(hr::bitCast<std::uint32_t>(p.z) + 1U) ^
             mix(static_cast<std::uint32_t>(bornAt_ * 1000.0));
 }
 

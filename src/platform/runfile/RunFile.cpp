@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/engine/Portable.h"
+
 namespace hr::runs {
 
 namespace {
@@ -77,8 +79,8 @@ public:
     void fixed(std::uint64_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
     }
-    void f32(float v) { fixed(std::bit_cast<std::uint32_t>(v), 4); }
-    void f64(double v) { fixed(std::bit_cast<std::uint64_t>(v), 8); }
+    void f32(float v) { fixed(hr::bitCast<std::uint32_t>(v), 4); }
+    void f64(double v) { fixed(hr::bitCast<std::uint64_t>(v), 8); }
     void varint(std::uint64_t v) {
         while (v >= 0x80) {
             u8(static_cast<std::uint8_t>(v | 0x80));
@@ -119,8 +121,8 @@ public:
         return v;
     }
     std::uint8_t u8() { return static_cast<std::uint8_t>(fixed(1)); }
-    float f32() { return std::bit_cast<float>(static_cast<std::uint32_t>(fixed(4))); }
-    double f64() { return std::bit_cast<double>(fixed(8)); }
+    float f32() { return hr::bitCast<float>(static_cast<std::uint32_t>(fixed(4))); }
+    double f64() { return hr::bitCast<double>(fixed(8)); }
     std::uint64_t varint() {
         std::uint64_t v = 0;
         for (int shift = 0; shift < 64; shift += 7) {
@@ -163,10 +165,10 @@ void writeFrames(Writer& w, const std::vector<ControlFrame>& frames) {
         const ControlFrame& f = frames[i];
         std::size_t repeat = 1;
         while (i + repeat < frames.size() && frames[i + repeat] == f) ++repeat;
-        const auto dtBits = std::bit_cast<std::uint32_t>(f.dt);
-        const auto scaleBits = std::bit_cast<std::uint32_t>(f.timeScale);
-        const auto prevDt = std::bit_cast<std::uint32_t>(prev.dt);
-        const auto prevScale = std::bit_cast<std::uint32_t>(prev.timeScale);
+        const auto dtBits = hr::bitCast<std::uint32_t>(f.dt);
+        const auto scaleBits = hr::bitCast<std::uint32_t>(f.timeScale);
+        const auto prevDt = hr::bitCast<std::uint32_t>(prev.dt);
+        const auto prevScale = hr::bitCast<std::uint32_t>(prev.timeScale);
         std::uint8_t head = 0;
         if (dtBits != prevDt)
             head |= kDtChanged;
@@ -234,10 +236,10 @@ void readFrames(Reader& r, std::vector<ControlFrame>& frames) {
             repeat = r.varint() + kRepeatInline + 1;
         ControlFrame f = prev;
         if (head & kDtChanged)
-            f.dt = std::bit_cast<float>(applyBitsDelta(r, std::bit_cast<std::uint32_t>(prev.dt)));
+            f.dt = hr::bitCast<float>(applyBitsDelta(r, hr::bitCast<std::uint32_t>(prev.dt)));
         if (head & kScaleChanged)
-            f.timeScale = std::bit_cast<float>(
-                applyBitsDelta(r, std::bit_cast<std::uint32_t>(prev.timeScale)));
+            f.timeScale =
+                hr::bitCast<float>(applyBitsDelta(r, hr::bitCast<std::uint32_t>(prev.timeScale)));
         if (head & kVerticalChanged)
             f.vertical = applyGridDelta(r, prev.vertical);
         if (head & kHorizontalChanged)

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/engine/Portable.h"
 #include "platform/prefs/AtomicFile.h"
 
 namespace hr::runs {
@@ -41,10 +42,17 @@ std::string runFileName(unsigned sequence) {
 RunArchive::RunArchive(std::filesystem::path folder, std::string gameVersion, Log* log,
                        std::size_t keep)
     : folder_(std::move(folder)), gameVersion_(std::move(gameVersion)), log_(log), keep_(keep) {
+    // Without threads (the web build) the disk work is done on the caller's thread.
+    if (!kThreads) {
+        loadBest();
+        return;
+    }
     writer_ = std::thread([this] { writerLoop(); });
 }
 
 RunArchive::~RunArchive() {
+    if (!kThreads)
+        return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -92,6 +100,10 @@ bool RunArchive::store(Recording run) {
         job.name = runFileName(sequence_++);
     }
     const bool best = job.best;
+    if (!kThreads) {
+        write(job);
+        return best;
+    }
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(job));
@@ -112,6 +124,8 @@ bool RunArchive::loaded() const {
 }
 
 bool RunArchive::waitIdle(std::chrono::milliseconds timeout) const {
+    if (!kThreads)
+        return true;  // everything was done as it was asked for
     std::unique_lock lock(mutex_);
     return idle_.wait_for(lock, timeout, [this] { return loaded_ && queue_.empty() && !busy_; });
 }

@@ -6,7 +6,8 @@
 // removal of old files, and reading the best runs when the archive opens). The
 // best runs live in memory under a mutex, so a new best is the ghost of the
 // very next run even before it reaches the disk. Files that cannot be read,
-// or come from another game version, are logged and left alone.
+// or come from another game version, are logged and left alone. A build
+// without threads (the web) does the writer's work inline instead.
 #pragma once
 
 #include <chrono>

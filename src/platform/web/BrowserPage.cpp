@@ -10,24 +10,24 @@ namespace {
 
 // clang-format off
 EM_JS(double, hr_screen_angle, (), {
-    var o = (typeof screen !== 'undefined' && screen.orientation) ? screen.orientation.angle : undefined;
-    if (typeof o !== 'number') o = (typeof window !== 'undefined' && typeof window.orientation === 'number') ? window.orientation : 0;
+    var o = (typeof screen != 'undefined' && screen.orientation) ? screen.orientation.angle : undefined;
+    if (typeof o != 'number') o = (typeof window != 'undefined' && typeof window.orientation == 'number') ? window.orientation : 0;
     return o;
 });
 
 EM_JS(int, hr_is_ios, (), {
-    if (typeof navigator === 'undefined') return 0;
+    if (typeof navigator == 'undefined') return 0;
     return (/iPad|iPhone|iPod/.test(navigator.userAgent) ||
-            (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1)) ? 1 : 0;
+            (navigator.platform == 'MacIntel' && navigator.maxTouchPoints > 1)) ? 1 : 0;
 });
 
 EM_JS(int, hr_has_touch, (), {
-    if (typeof window === 'undefined') return 0;
+    if (typeof window == 'undefined') return 0;
     return ('ontouchstart' in window || (navigator.maxTouchPoints || 0) > 0) ? 1 : 0;
 });
 
 EM_JS(char*, hr_query, (), {
-    var q = (typeof location !== 'undefined' && location.search) ? location.search.substring(1) : '';
+    var q = (typeof location != 'undefined' && location.search) ? location.search.substring(1) : '';
     return allocateUTF8(q);
 });
 

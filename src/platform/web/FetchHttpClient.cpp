@@ -82,7 +82,9 @@ unsigned toMilliseconds(double seconds) {
 }
 
 // Node (the headless runs) has no XMLHttpRequest for emscripten's fetch.
-EM_JS(int, hr_fetch_available, (), { return typeof XMLHttpRequest != = 'undefined' ? 1 : 0; });
+// clang-format off
+EM_JS(int, hr_fetch_available, (), { return typeof XMLHttpRequest !== 'undefined' ? 1 : 0; });
+// clang-format on
 
 }  // namespace
 

@@ -21,7 +21,9 @@ OffscreenContext::~OffscreenContext() = default;
 
 void OffscreenContext::render(const Engine&, const OverlayModel*, std::vector<std::uint8_t>&) {}
 
-void OffscreenContext::draw(const Engine&, const OverlayModel*) {}
+bool OffscreenContext::draw(const Engine&, const OverlayModel*, bool) {
+    return false;
+}
 
 bool offscreenAvailable(std::string& why) {
     why = kWhy;
@@ -29,7 +31,7 @@ bool offscreenAvailable(std::string& why) {
 }
 
 bool renderOffscreen(const Engine&, int, int, const std::string&, std::string& error,
-                     const OverlayModel*) {
+                     const OverlayModel*, Log*) {
     error = kWhy;
     return false;
 }
