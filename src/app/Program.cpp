@@ -274,8 +274,8 @@ bool Program::makeStandIns(std::string& error) {
         if (auto* system = dynamic_cast<SystemLinkOpener*>(links_.get()))
             system->reapFinished();
         // Without a background writer (the web build) the store saves from here.
-        if (auto* file = dynamic_cast<FilePrefStore*>(prefs_.get()))
-            file->pump();
+        if (auto* file = dynamic_cast<FilePrefStore*>(prefs_.get()); file && file->writer())
+            file->writer()->pump();
     });
     addCommand("ads", [this](const std::vector<std::string>& w, std::string& why) {
         return ads::applyAdsCommand(*ads_, w, why);

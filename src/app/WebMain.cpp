@@ -46,9 +46,14 @@ int main() {
         hr::browserShowNotice("The game could not start: " + error);
         return 1;
     }
-    program.openSavedProgress();
-    if (auto* store = dynamic_cast<hr::FilePrefStore*>(&program.prefs()))
-        store->setAfterSave(hr::browserSaveStorage);
+    if (!program.openSavedProgress(error)) {
+        // The stored copy is left alone: this visit plays from memory.
+        notices.push_back("The saved progress could not be read (" + error +
+                          "); this visit keeps its progress in memory.");
+        program.openSavedProgress(error, true);
+    }
+    if (auto* store = dynamic_cast<hr::FilePrefStore*>(&program.prefs()); store && store->writer())
+        store->writer()->setAfterSave(hr::browserSaveStorage);
     if (std::string why = hr::browserStorageProblem(); !why.empty()) {
         notices.push_back("This browser does not keep the game's progress (" + why +
                           "): it lasts until the page is closed.");

@@ -1,7 +1,7 @@
 #include "platform/desktop/Renderer.h"
 
-#include "platform/desktop/Gl.h"
 #include <stb/stb_image_write.h>
+#include "platform/desktop/Gl.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if !defined(__EMSCRIPTEN__)
 #include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -19,16 +21,25 @@ float finiteOr(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
+#if !defined(__EMSCRIPTEN__)
 // ALSA writes each step of a failed search for a sound card to stderr, a
 // dozen lines on any machine without one; the game says it in one line.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
+#if defined(__EMSCRIPTEN__)
+// The browser's WebAudio: no ALSA to quieten.
+ALCdevice* openDevice(const char* deviceName) {
+    return alcOpenDevice(deviceName);
+}
+#else
 ALCdevice* openDevice(const char* deviceName) {
     snd_lib_error_set_handler(quietAlsa);
     ALCdevice* device = alcOpenDevice(deviceName);
     snd_lib_error_set_handler(nullptr);  // ALSA's own reports again, once the device is up
     return device;
 }
+#endif
 
 }  // namespace
 

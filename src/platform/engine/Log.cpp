@@ -11,6 +11,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/engine/Portable.h"
+
 namespace hr {
 
 void Log::write(LogLevel level, std::string_view text) {
@@ -112,7 +114,9 @@ std::unique_ptr<FileLogSink> FileLogSink::open(const std::filesystem::path& file
 }
 
 FileLogSink::FileLogSink(int fd, Options options) : fd_(fd), options_(options) {
-    flusher_ = std::thread([this] { flusherLoop(); });
+    // Without threads (the web build) every line is written out at once instead.
+    if (kThreads)
+        flusher_ = std::thread([this] { flusherLoop(); });
 }
 
 FileLogSink::~FileLogSink() {
@@ -123,7 +127,8 @@ FileLogSink::~FileLogSink() {
         stopping_ = true;
     }
     wake_.notify_one();
-    flusher_.join();
+    if (flusher_.joinable())
+        flusher_.join();
     flush();
     ::close(fd_);
 }
@@ -146,7 +151,7 @@ void FileLogSink::write(LogLevel level, std::string_view text) {
             buffer_ += '\n';
         }
     }
-    if (level == LogLevel::Error)
+    if (level == LogLevel::Error || !kThreads)
         flush();
 }
 

@@ -207,7 +207,8 @@ bool bmpIndicesFit(std::string_view bytes) {
     const int bpp = static_cast<int>(littleEndian(bytes, os2 ? 24 : 28, 2));
     if (bpp != 1 && bpp != 4 && bpp != 8)
         return true;
-    const long entries = os2 ? (offset - 14 - 24) / 3 : (offset - 14 - long{header}) >> 2;
+    const long entries =
+        os2 ? (offset - 14 - 24) / 3 : (offset - 14 - static_cast<long>(header)) >> 2;
     if (entries < 0)
         return false;  // stb takes no colour at all, and decodes the pixels all the same
     if (entries >= (1L << bpp) || entries == 0 || width <= 0)

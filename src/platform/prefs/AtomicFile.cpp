@@ -191,11 +191,14 @@ AsideResult claimFreeName(const std::filesystem::path& path, std::string_view su
 
 AsideResult moveAside(const std::filesystem::path& path, std::string_view suffix) {
     return claimFreeName(path, suffix, [&](const std::filesystem::path& aside) {
+#if defined(RENAME_NOREPLACE)
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
             return 0;
         if (errno != EINVAL && errno != ENOSYS)
             return errno;
-        // A file system without no-replace renames: check, then rename.
+#endif
+        // A file system (or a C library: the web build's) without no-replace
+        // renames: check, then rename.
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec)))
             return EEXIST;
