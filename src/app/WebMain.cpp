@@ -3,6 +3,7 @@
 // address may change some settings (app/PageQuery.h). Problems with either
 // are shown over the game, which still starts: a bad address with the
 // file's settings, a bad file with the built-in ones.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ constexpr const char* kSettingsFile = "/web/settings.toml";
 }  // namespace
 
 int main() {
+    const auto startedAt = std::chrono::steady_clock::now();
     std::vector<std::string> notices;
     hr::Settings settings;
     hr::defineDefaultSettings(settings);
@@ -63,7 +65,7 @@ int main() {
         std::fprintf(stderr, "horse-ride: %s\n", n.c_str());
         hr::browserShowNotice(n);
     }
-    const int rc = hr::runWindowed(program);
+    const int rc = hr::runWindowed(program, startedAt);
     if (rc == 3)
         hr::browserShowNotice("This browser cannot show the game: it needs WebGL2.");
     return rc;
