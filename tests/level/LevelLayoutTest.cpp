@@ -17,6 +17,9 @@ TEST(LevelLayout, ReadsEveryKindOfItemOntoItsSegment) {
         "width 24\n"
         "sky 0.1 0.2 0.3  0.4 0.5 0.6\n"
         "fog 0.7 0.7 0.7 10 90\r\n"
+        "clouds 0.4 1 0.9 0.8\n"
+        "ambient 0.5 0.4 0.3\n"
+        "scenery valley\n"
         "segment First 0 100 1\n"
         "step 130\n"
         "hurdle 40 left Hurdle\n"
@@ -32,6 +35,10 @@ TEST(LevelLayout, ReadsEveryKindOfItemOntoItsSegment) {
     EXPECT_EQ(l.width, 24.0f);
     EXPECT_EQ(l.skyHorizon, Vec3(0.4f, 0.5f, 0.6f));
     EXPECT_EQ(l.fogEnd, 90.0f);
+    EXPECT_EQ(l.cloudCover, 0.4f);
+    EXPECT_EQ(l.cloudColor, Vec3(1.0f, 0.9f, 0.8f));
+    EXPECT_EQ(l.ambient, Vec3(0.5f, 0.4f, 0.3f));
+    EXPECT_EQ(l.scenery, Scenery::Valley);
     ASSERT_EQ(l.segments.size(), 2u);
     const LevelLayout::Segment& a = l.segments[0];
     EXPECT_EQ(a.name, "First");
@@ -61,6 +68,8 @@ TEST(LevelLayout, ABadLineCostsThatItemOnlyAndNamesItsLine) {
         {"coins 10 3", "needs 4 numbers"},
         {"segment Broken 0 -5 0", "above 0"},
         {"ramp 3", "unknown item"},
+        {"clouds 1.5 1 1 1", "from 0 to 1"},
+        {"scenery jungle", "meadow or valley"},
     };
     for (const Case& c : cases) {
         const auto r = parseLevelLayout(std::string("segment S 0 100 0\n") + c.line +

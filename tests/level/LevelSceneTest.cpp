@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Spin.h"
 #include "platform/ui/Ui.h"
 #include "ride/Bones.h"
 #include "ride/CustomHorseController.h"
@@ -80,6 +81,31 @@ TEST_F(LevelScene, TheLevelNumberPicksTheEnvironmentAndTheFog) {
         ASSERT_EQ(looks.size(), 1u) << "the shown environment's sky";
         EXPECT_EQ(looks.front()->fog, c.fog) << c.level;
     }
+}
+
+// Coins turn to catch the light, but only their looks: the object with the
+// trigger stays where it was put, and a paused game holds the turn still.
+TEST_F(LevelScene, CoinsSpinWhileTheirTriggersStayPut) {
+    start();
+    frames(2);
+    GameObject& coin = object("level01/Level01/Coin01");
+    GameObject& face = object("level01/Level01/Coin01/Face");
+    ASSERT_NE(face.getComponent<MeshRenderer>(), nullptr);
+    EXPECT_EQ(face.getComponent<Collider>(), nullptr) << "the spinning part must carry no collider";
+    ASSERT_NE(coin.getComponent<SphereCollider>(), nullptr);
+    const Vec3 at = coin.position();
+    const Quat held = coin.rotation();
+    const Quat before = face.localRotation();
+    seconds(0.5);
+    EXPECT_EQ(coin.position(), at);
+    EXPECT_EQ(coin.rotation(), held);
+    EXPECT_LT(std::abs(glm::dot(face.localRotation(), before)), 0.99f) << "the face did not turn";
+    // About the upright axis: the face stays upright while it turns.
+    EXPECT_NEAR(glm::dot(face.up(), kUp), 1.0f, 1e-4f);
+    object("LevelManager").getComponent<Level_Manager>()->onclick_pause();
+    const Quat paused = face.localRotation();
+    seconds(0.5);
+    EXPECT_GT(std::abs(glm::dot(face.localRotation(), paused)), 0.9999f) << "it turns in a pause";
 }
 
 TEST_F(LevelScene, TheHorseWearsTheChosenLooksAndRider) {

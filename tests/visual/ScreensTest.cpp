@@ -367,6 +367,39 @@ TEST(Screens, RidingShowsSkyHudAndTheHorseAhead) {
         << ")";
 }
 
+// The three levels tell themselves apart at a glance: a green meadow under a
+// blue sky; the dry valley in a dusty haze that hides the sky's lower part;
+// the same valley in clear air with its clouds and far trees showing.
+bool green(Rgb c) {
+    return c.g > c.r + 15 && c.g > c.b + 15;
+}
+
+TEST(Screens, EachLevelLooksDifferentFromTheOthers) {
+    SHOOT(meadow, "level1_look", 2, "ride.scn", 5.0, "--autoplay");
+    SHOOT(haze, "level2_look", 2, "ride_level2.scn", 5.0, "--autoplay");
+    SHOOT(clear, "level3_look", 2, "ride_level3.scn", 5.0, "--autoplay");
+    const Box field{1110, 300, 1270, 340};  // beyond the right fence
+    const Box skyLow{300, 150, 560, 225};   // above the horizon, clear of the HUD
+    const Box farView{0, 150, kW, 250};     // the horizon and what stands on it
+    check(meadow, {{"the meadow beside the track is green", field, green, 0.7},
+                   {"its sky above the horizon is blue", skyLow, skyBlue, 0.3}});
+    for (const Picture* valley : {&haze, &clear})
+        check(*valley, {{"the valley's plain is not green", field, green, 0.0, 0.05},
+                        {"its sky is not blue", skyLow, skyBlue, 0.0, 0.05}});
+    EXPECT_LT(haze.lumaSpread(skyLow), 4.0)
+        << "the haze does not hide the sky at " << describe(skyLow) << " (" << haze.path << ")";
+    EXPECT_GT(clear.lumaSpread(skyLow), haze.lumaSpread(skyLow) + 4.0)
+        << "no clouds or gradient in the clear sky at " << describe(skyLow) << " (" << clear.path
+        << ")";
+    EXPECT_GT(changed(haze, clear, farView), 0.3)
+        << "the far view at " << describe(farView) << " looks the same with and without fog ("
+        << clear.path << ")";
+    EXPECT_GT(changed(meadow, haze, kWhole), 0.5)
+        << "the meadow and the valley look alike (" << haze.path << ")";
+    EXPECT_GT(changed(meadow, clear, kWhole), 0.5)
+        << "the meadow and the valley look alike (" << clear.path << ")";
+}
+
 // A panel shows as a large flat card over a dimmed run: compared with the
 // same run before it, the card's area changed and turned uniform, and the
 // world beside it darkened.

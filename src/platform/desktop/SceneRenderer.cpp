@@ -204,9 +204,12 @@ void main() {
     // The clouds lie on a flat layer high above: their pattern is the layer's
     // point along the view ray, so they crowd together toward the horizon
     // and drift past as the camera rides on.
+    // They gather toward the horizon, where the layer is seen edge-on, and
+    // thin out overhead, which keeps the upper part of the picture, where
+    // text usually stands, plain.
     float up = max(dir.y, 0.02);
     vCloudUv.xy = (dir.xz / up * 400.0 + uCameraPos.xz) * 0.004;
-    vCloudUv.z = smoothstep(0.02, 0.25, dir.y);
+    vCloudUv.z = smoothstep(0.015, 0.06, dir.y) * (1.0 - smoothstep(0.1, 0.2, dir.y));
     gl_Position = vec4(aNdc, 1.0, 1.0);
 }
 )";

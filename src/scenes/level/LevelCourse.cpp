@@ -1,5 +1,6 @@
 #include "scenes/level/LevelCourse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Shapes.h"
+#include "platform/render/Spin.h"
 #include "platform/ui/Ui.h"
 
 namespace hr::levelscene {
@@ -33,6 +36,11 @@ constexpr float kCoinRadius = 0.45f;
 constexpr float kCoinFlightSpeed = 18.0f;  // units per second toward the horse
 constexpr float kTriggerHeight = 3.0f;     // steps and the finish: the leaping torso too
 constexpr float kPostSpacing = 16.0f;
+constexpr int kTreeVariants = 7;  // shapes per environment, shared by all its trees
+constexpr int kRockVariants = 5;
+constexpr int kTuftVariants = 3;
+constexpr float kRowSpacing = 2.5f;  // of the ground's vertices along the course
+constexpr float kCoinSpin = 150.0f;  // degrees per second
 
 std::string numbered(const char* stem, int n) {
     char buffer[32];
@@ -72,40 +80,107 @@ float scatter(unsigned index, unsigned salt) {
     return static_cast<float>(x & 0xffffu) / 65535.0f;
 }
 
+// Where the ground's colour comes from: the worn lane in the middle of the
+// track, lighter dirt toward the fences, a grassy verge under them, and the
+// field's patches beyond. One function for the track and the field, so the
+// two meet without a seam.
+class GroundColours {
+public:
+    GroundColours(const LevelLayout& l) : l_(l) {}
+
+    Vec3 operator()(float x, float z) const {
+        const float across = std::abs(x);
+        const float patches = patchNoise(x * 0.12f, z * 0.05f, 11u);
+        const float fine = patchNoise(x * 0.5f, z * 0.3f, 23u);
+        const float edge = 0.5f * l_.width;
+        const Vec3 grass = glm::mix(l_.ground, l_.groundSecond, patches) * (0.9f + 0.2f * fine);
+        if (across >= edge)
+            return grass;
+        // The lane the horses churn darker; the edge wobbles along the course.
+        const float worn = 1.0f - smoothstep(2.0f, 6.0f + 2.0f * patches, across);
+        const Vec3 dirt = glm::mix(l_.track, l_.trackSecond, 0.35f * fine + 0.65f * worn) *
+                          (0.92f + 0.16f * fine);
+        const float verge = smoothstep(edge - 5.0f + 1.5f * patches, edge - 0.5f, across);
+        return glm::mix(dirt, grass, verge);
+    }
+
+private:
+    static float smoothstep(float a, float b, float x) {
+        const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    }
+    const LevelLayout& l_;
+};
+
+// The ground's vertex columns: close together where the track turns into
+// grass, farther apart out in the field.
+std::vector<float> trackColumns(float width) {
+    std::vector<float> xs;
+    const float edge = 0.5f * width;
+    for (float x = -edge; x < edge - 0.01f; x += x < -edge + 6.0f || x > edge - 6.5f ? 0.75f : 1.5f)
+        xs.push_back(x);
+    xs.push_back(edge);
+    return xs;
+}
+
+std::vector<float> fieldColumns(float from, float to, float side) {
+    std::vector<float> xs;
+    for (float x = from; x < to - 0.01f; x += x < from + 10.0f ? 1.5f : 4.0f) xs.push_back(x);
+    xs.push_back(to);
+    if (side < 0.0f) {
+        for (float& x : xs) x = -x;
+        std::reverse(xs.begin(), xs.end());
+    }
+    return xs;
+}
+
 // The meshes and materials every segment of the environment shares.
 struct Kit {
-    MeshPtr post = makeBox({0.12f, 1.2f, 0.12f});
-    MeshPtr bar = makeBox({kHurdleTrigger.x, 0.08f, 0.08f});
+    MeshPtr post = makeRod(0.07f, 1.3f, 1);
+    MeshPtr foot = makeBox({0.5f, 0.08f, 0.35f});
+    MeshPtr wing = makeBox({0.06f, 1.1f, 0.9f});
+    MeshPtr bar = makeRod(0.055f, kHurdleTrigger.x, 0);
     MeshPtr brush = makeBox({kHurdleTrigger.x * 0.5f, 0.9f, 0.35f});
-    MeshPtr coin = makeCylinder(kCoinRadius, 0.08f, 16);
-    MeshPtr tuft = makeBox({0.5f, 0.35f, 0.5f});
-    MeshPtr trunk = makeCylinder(0.25f, 2.4f, 8);
-    MeshPtr crown = makeSphere(1.6f, 12, 8);
-    MeshPtr rock = makeSphere(0.9f, 8, 6);
+    MeshPtr coin = makeCoinDisc(kCoinRadius, 0.09f);
     MeshPtr fencePost = makeBox({0.12f, 1.2f, 0.12f});
     MeshPtr banner = makeBox({kLaneWidth + 3.0f, 0.6f, 0.1f});
     MeshPtr pole = makeCylinder(0.12f, 3.6f, 8);
-    MaterialPtr track;
-    MaterialPtr field;
-    MaterialPtr white = makeMaterial({0.92f, 0.92f, 0.88f}, Pattern::Stripes, {0.8f, 0.1f, 0.1f});
-    MaterialPtr blue = makeMaterial({0.9f, 0.9f, 0.95f}, Pattern::Stripes, {0.15f, 0.3f, 0.75f});
-    MaterialPtr yellow = makeMaterial({0.95f, 0.8f, 0.1f}, Pattern::Stripes, {0.1f, 0.1f, 0.1f});
+    std::vector<MeshPtr> trees, rocks, tufts;
+    MaterialPtr track = makeMaterial(Vec3{1.0f}, Pattern::Spots, Vec3{0.78f}, 5.0f);
+    MaterialPtr field = makeMaterial(Vec3{1.0f}, Pattern::Noise, Vec3{0.8f}, 1.0f);
+    MaterialPtr white =
+        makeMaterial({0.94f, 0.94f, 0.9f}, Pattern::Stripes, {0.8f, 0.1f, 0.1f}, 3.0f);
+    MaterialPtr blue =
+        makeMaterial({0.94f, 0.94f, 0.96f}, Pattern::Stripes, {0.15f, 0.3f, 0.75f}, 3.0f);
+    MaterialPtr yellow =
+        makeMaterial({0.95f, 0.8f, 0.1f}, Pattern::Stripes, {0.1f, 0.1f, 0.1f}, 3.0f);
+    MaterialPtr board = makeMaterial({0.93f, 0.92f, 0.88f});
     MaterialPtr hedge;
-    MaterialPtr gold = makeMaterial({1.0f, 0.8f, 0.2f}, Pattern::Solid);
-    MaterialPtr grass;
-    MaterialPtr bark = makeMaterial({0.35f, 0.22f, 0.12f}, Pattern::Stripes, {0.28f, 0.17f, 0.1f});
-    MaterialPtr leaves;
-    MaterialPtr stone = makeMaterial({0.55f, 0.53f, 0.5f}, Pattern::Noise, {0.42f, 0.4f, 0.38f});
+    MaterialPtr gold = makeMaterial({1.0f, 0.78f, 0.18f}, Pattern::Solid);
+    MaterialPtr plain = makeMaterial(Vec3{1.0f});  // tinted by the meshes' own colours
+    MaterialPtr stone = makeMaterial(Vec3{1.0f}, Pattern::Noise, Vec3{0.82f}, 3.0f);
     MaterialPtr fence = makeMaterial({0.85f, 0.8f, 0.7f});
     MaterialPtr checker = makeMaterial({0.95f, 0.95f, 0.95f}, Pattern::Checker, {0.1f, 0.1f, 0.1f});
     MaterialPtr poleColour = makeMaterial({0.8f, 0.15f, 0.1f});
 
     explicit Kit(const LevelLayout& l) {
-        track = makeMaterial(l.track, Pattern::Noise, l.trackSecond, 3.0f);
-        field = makeMaterial(l.ground, Pattern::Noise, l.groundSecond, 2.0f);
+        gold->shininess = 24.0f;
         hedge = makeMaterial(l.foliage, Pattern::Noise, l.foliage * 0.7f);
-        grass = makeMaterial(l.foliage * 1.2f, Pattern::Stripes, l.foliage * 0.8f);
-        leaves = makeMaterial(l.foliage, Pattern::Noise, l.foliage * 0.6f, 3.0f);
+        const bool meadow = l.scenery == Scenery::Meadow;
+        const TreeColours colours{meadow ? Vec3{0.36f, 0.24f, 0.14f} : Vec3{0.42f, 0.32f, 0.24f},
+                                  l.foliage};
+        const TreeKind meadowKinds[] = {TreeKind::Broadleaf, TreeKind::Conifer,
+                                        TreeKind::Broadleaf};
+        const TreeKind valleyKinds[] = {TreeKind::FlatTop, TreeKind::FlatTop, TreeKind::Bare};
+        for (int i = 0; i < kTreeVariants; ++i) {
+            const TreeKind kind = meadow ? meadowKinds[i % 3] : valleyKinds[i % 3];
+            trees.push_back(makeTree(kind, static_cast<std::uint32_t>(i + 1), colours));
+        }
+        const Vec3 rockColour = meadow ? Vec3{0.56f, 0.55f, 0.52f} : Vec3{0.66f, 0.47f, 0.36f};
+        for (int i = 0; i < kRockVariants; ++i)
+            rocks.push_back(makeRock(static_cast<std::uint32_t>(i + 1), rockColour));
+        for (int i = 0; i < kTuftVariants; ++i)
+            tufts.push_back(makeTuft(static_cast<std::uint32_t>(i + 1), 0.45f, l.foliage * 1.3f));
     }
 };
 
@@ -150,10 +225,24 @@ private:
         auto* box = g.addComponent<BoxCollider>();
         box->size = {layout_.width, 1.0f, length};
         box->center = {0.0f, -0.5f, mid};
-        piece(e_, "Track", g, {0.0f, 0.0f, mid},
-              makePlane({layout_.width, length}, 4, length / 6.0f), kit_.track);
-        piece(e_, "Field", g, {0.0f, -0.03f, mid},
-              makePlane({kFieldWidth, length}, 4, length / 12.0f), kit_.field);
+        // Colours run on with the course, so neighbouring segments match where
+        // they meet. The ground meshes start at the segment's start, along the slope.
+        std::vector<float> rows;
+        for (float z = -kGroundOverhang; z < length - kGroundOverhang - 0.01f; z += kRowSpacing)
+            rows.push_back(z);
+        rows.push_back(length - kGroundOverhang);
+        const GroundColours paint(layout_);
+        const float along = s_.startZ;
+        auto colour = [&](float x, float z) {
+            return paint(x, z + along);
+        };
+        piece(e_, "Track", g, Vec3{0.0f},
+              makeColouredGround(trackColumns(layout_.width), rows, colour, 1.0f), kit_.track);
+        for (float side : {-1.0f, 1.0f})
+            piece(e_, "Field", g, Vec3{0.0f},
+                  makeColouredGround(fieldColumns(0.5f * layout_.width, 0.5f * kFieldWidth, side),
+                                     rows, colour, 0.5f),
+                  kit_.field);
         // Fences the horse slides along: two rails on posts to the eye, one
         // solid wall to the horse.
         for (float side : {-1.0f, 1.0f}) {
@@ -182,8 +271,13 @@ private:
         const MaterialPtr& paint = h.kind == HurdleKind::Forward ? kit_.white
                                    : h.kind == HurdleKind::Left  ? kit_.blue
                                                                  : kit_.yellow;
-        for (float side : {-1.0f, 1.0f})
-            piece(e_, "Post", o, {side * kHurdleTrigger.x * 0.5f, 0.6f, 0.0f}, kit_.post, paint);
+        // Striped standards with a white wing outside each, on flat feet.
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = side * kHurdleTrigger.x * 0.5f;
+            piece(e_, "Post", o, {x, 0.65f, 0.0f}, kit_.post, paint);
+            piece(e_, "Wing", o, {x + side * 0.2f, 0.55f, 0.0f}, kit_.wing, kit_.board);
+            piece(e_, "Foot", o, {x + side * 0.1f, 0.04f, 0.0f}, kit_.foot, kit_.board);
+        }
         switch (h.kind) {
             case HurdleKind::Forward:
                 o.addComponent<DieAnim>();
@@ -205,8 +299,11 @@ private:
     void coin(GameObject& segment, Vec3 at, int number) {
         GameObject& o = e_.createObject(numbered("Coin", number), &segment);
         o.setLocalPosition(on(at.x, at.z, kCoinHeight));
-        o.setLocalEulerAngles({90.0f, 0.0f, 0.0f});  // face the rider
-        look(o, kit_.coin, kit_.gold);
+        // The disc turns on a child of its own: the trigger stays put.
+        GameObject& face = piece(e_, "Face", o, Vec3{0.0f}, kit_.coin, kit_.gold);
+        auto* spin = face.addComponent<Spin>();
+        spin->degreesPerSecond = kCoinSpin;
+        spin->phase = 25.0f * static_cast<float>(number % 8);
         o.addComponent<SphereCollider>()->isTrigger = true;
         o.getComponent<SphereCollider>()->radius = kCoinRadius;
         auto* pickup = o.addComponent<Pickup_coins>();
@@ -220,7 +317,10 @@ private:
         GameObject& o = e_.createObject(numbered("Grass", number), &segment);
         o.setTag(std::string(GameTags::Grass));
         o.setLocalPosition(on(at.x, at.z, 0.17f));
-        look(o, kit_.tuft, kit_.grass);
+        GameObject& blades =
+            piece(e_, "Blades", o, {0.0f, -0.17f, 0.0f},
+                  kit_.tufts[static_cast<std::size_t>(number) % kit_.tufts.size()], kit_.plain);
+        blades.setLocalScale(Vec3{1.4f});
         trigger(o, {0.5f, 0.35f, 0.5f}, Vec3{0.0f});
     }
 
@@ -245,7 +345,8 @@ private:
         piece(e_, "Banner", o, {0.0f, 3.3f, 0.0f}, kit_.banner, kit_.checker);
     }
 
-    // Trees and rocks beyond the fences, on both sides.
+    // Trees and rocks beyond the fences, on both sides, each a shared shape
+    // turned and sized its own way.
     void scenery(GameObject& segment) {
         const unsigned salt = static_cast<unsigned>(s_.startZ) + 7u;
         const float inner = 0.5f * layout_.width + 3.0f;
@@ -254,17 +355,25 @@ private:
             const float x = side * (inner + 30.0f * scatter(i, salt));
             const float z = s_.length * (static_cast<float>(i) + scatter(i, salt + 1)) /
                             static_cast<float>(s_.trees);
-            GameObject& tree = e_.createObject(numbered("Tree", i + 1), &segment);
-            tree.setLocalPosition(on(x, z));
-            piece(e_, "Trunk", tree, {0.0f, 1.2f, 0.0f}, kit_.trunk, kit_.bark);
-            piece(e_, "Crown", tree, {0.0f, 3.2f, 0.0f}, kit_.crown, kit_.leaves);
+            const auto variant =
+                static_cast<std::size_t>(scatter(i, salt + 6) * kTreeVariants) % kit_.trees.size();
+            GameObject& tree = piece(e_, numbered("Tree", i + 1).c_str(), segment, on(x, z),
+                                     kit_.trees[variant], kit_.plain);
+            tree.setLocalEulerAngles({0.0f, 360.0f * scatter(i, salt + 8), 0.0f});
+            tree.setLocalScale(Vec3{0.75f + 0.6f * scatter(i, salt + 9)});
         }
         for (int i = 0; i < s_.rocks; ++i) {
             const float side = i % 2 == 0 ? 1.0f : -1.0f;
             const float x = side * (inner + 20.0f * scatter(i, salt + 2));
             const float z = s_.length * scatter(i, salt + 3);
-            GameObject& rock = piece(e_, "Rock", segment, on(x, z, 0.2f), kit_.rock, kit_.stone);
-            rock.setLocalScale({1.0f + scatter(i, salt + 4), 0.6f, 1.0f + scatter(i, salt + 5)});
+            const auto variant =
+                static_cast<std::size_t>(scatter(i, salt + 10) * kRockVariants) % kit_.rocks.size();
+            GameObject& rock =
+                piece(e_, "Rock", segment, on(x, z, -0.05f), kit_.rocks[variant], kit_.stone);
+            const float size = 1.0f + 1.6f * scatter(i, salt + 4) * scatter(i, salt + 5);
+            rock.setLocalEulerAngles({0.0f, 360.0f * scatter(i, salt + 11), 0.0f});
+            rock.setLocalScale({size * (1.0f + 0.4f * scatter(i, salt + 5)), size,
+                                size * (1.0f + 0.4f * scatter(i, salt + 4))});
         }
     }
 
@@ -286,6 +395,9 @@ GameObject& buildEnvironment(Engine& e, const LevelLayout& layout, const CourseL
     sky->fogEndDistance = layout.fogEnd;
     sky->skyTopColor = layout.skyTop;
     sky->skyHorizonColor = layout.skyHorizon;
+    sky->cloudCover = layout.cloudCover;
+    sky->cloudColor = layout.cloudColor;
+    sky->ambientColor = layout.ambient;
 
     const Kit kit(layout);
     float height = 0.0f;

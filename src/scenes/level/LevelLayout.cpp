@@ -63,6 +63,23 @@ public:
         } else if (key == "foliage") {
             if (numbers(w, 3, v))
                 l.foliage = {v[0], v[1], v[2]};
+        } else if (key == "clouds") {
+            if (numbers(w, 4, v)) {
+                if (v[0] < 0.0f || v[0] > 1.0f)
+                    return error("the cloud cover must be from 0 to 1");
+                l.cloudCover = v[0];
+                l.cloudColor = {v[1], v[2], v[3]};
+            }
+        } else if (key == "ambient") {
+            if (numbers(w, 3, v))
+                l.ambient = {v[0], v[1], v[2]};
+        } else if (key == "scenery") {
+            if (w.size() == 2 && w[1] == "meadow")
+                l.scenery = Scenery::Meadow;
+            else if (w.size() == 2 && w[1] == "valley")
+                l.scenery = Scenery::Valley;
+            else
+                return error("'scenery' needs meadow or valley");
         } else if (key == "segment") {
             segmentLine(w);
         } else {

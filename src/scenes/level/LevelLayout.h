@@ -17,6 +17,12 @@ enum class HurdleKind {
     Bars,     // the hurdle's own bars (Die_oncollision_hurdles)
 };
 
+// Which trees and rocks stand beside the course.
+enum class Scenery {
+    Meadow,  // round broadleaf trees and conifers, grey boulders
+    Valley,  // flat-topped and dead trees on a dry plain, reddish rocks
+};
+
 struct LevelLayout {
     struct Hurdle {
         float z = 0.0f;  // along the segment, from its start
@@ -62,6 +68,10 @@ struct LevelLayout {
     Vec3 track{0.55f, 0.42f, 0.28f};  // the lane the horse rides
     Vec3 trackSecond{0.45f, 0.34f, 0.22f};
     Vec3 foliage{0.15f, 0.45f, 0.15f};
+    float cloudCover = 0.0f;  // share of the sky, 0 … 1
+    Vec3 cloudColor{1.0f, 1.0f, 1.0f};
+    Vec3 ambient{0.45f, 0.5f, 0.55f};  // the light of the sky on shaded sides
+    Scenery scenery = Scenery::Meadow;
     std::vector<Segment> segments;
 };
 
