@@ -48,17 +48,17 @@ out vec3 vAmbient;
 out vec3 vDirect;  // the sun's share, which a shadow takes away
 out float vFog;  // the visible fraction (before clamping, for linear fog)
 out vec2 vUv;
-out vec3 vTint;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vUv = aUv;
-    vTint = aColor;
     gl_Position = uViewProj * world;
 #if SHADOWS
     vShadow = (uShadowMatrix * world).xyz;
 #endif
+    // The vertex colour tints both shares of the light rather than the
+    // pattern's colour: the same picture, one varying fewer for the pixels.
     if (uUnlit) {
-        vAmbient = vec3(1.0);
+        vAmbient = aColor;
         vDirect = vec3(0.0);
         vFog = 1.0;
         return;
@@ -74,6 +74,8 @@ void main() {
         float facing = step(0.0, dot(n, -uLightDir));
         vDirect += uLightColor * (2.0 * facing * pow(max(dot(n, halfway), 0.0), uShininess));
     }
+    vAmbient *= aColor;
+    vDirect *= aColor;
     float depth = dot(world.xyz - uCameraPos, uCameraForward);
     float k = uFogParams.x * max(depth, 0.0);
     if (uFogMode == 1)
@@ -95,7 +97,6 @@ in vec3 vAmbient;
 in vec3 vDirect;
 in float vFog;
 in vec2 vUv;
-in vec3 vTint;
 uniform float uAlpha;
 #if SHADOWS
 in vec3 vShadow;
@@ -170,7 +171,6 @@ void main() {
 #else
     vec3 colour = mix(uBase, uSecond, filteredAmount(vUv * uPatternScale));
 #endif
-    colour *= vTint;
     // Marking bands move the uvs out of 0 … 1, each its own way, so the
     // blend toward one band never passes through another.
     vec4 inBand = vec4(step(2.5, vUv.x), step(2.5, vUv.y), step(vUv.x, -1.5), step(vUv.y, -1.5));
@@ -191,38 +191,9 @@ uniform vec3 uHorizon;
 uniform bool uFogOn;
 uniform vec3 uFogColor;
 uniform float uHazeHeight;
-out vec3 vColour;
-out vec3 vHaze;  // fog colour, and how much of it shows
-out vec3 vCloudUv;  // on the cloud layer (xy), and how far it shows (z)
-void main() {
-    vec4 far = uInvViewProj * vec4(aNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-    vColour = mix(uHorizon, uTop, smoothstep(0.0, 0.6, dir.y));
-    // Fog thickens toward the horizon so that distant ground melts into the
-    // sky; a thick fog climbs higher and swallows the clouds with it.
-    vHaze = vec3(uFogOn ? 1.0 - smoothstep(0.0, uHazeHeight, dir.y) : 0.0);
-    // The clouds lie on a flat layer high above: their pattern is the layer's
-    // point along the view ray, so they crowd together toward the horizon
-    // and drift past as the camera rides on.
-    // They gather toward the horizon, where the layer is seen edge-on, and
-    // thin out overhead, which keeps the upper part of the picture, where
-    // text usually stands, plain.
-    float up = max(dir.y, 0.02);
-    vCloudUv.xy = (dir.xz / up * 400.0 + uCameraPos.xz) * 0.004;
-    vCloudUv.z = smoothstep(0.015, 0.06, dir.y) * (1.0 - smoothstep(0.1, 0.2, dir.y));
-    gl_Position = vec4(aNdc, 1.0, 1.0);
-}
-)";
-
-// Two octaves of value noise per pixel, only where no geometry covers the sky.
-const char* kSkyFragment = R"(#version 330 core
-in vec3 vColour;
-in vec3 vHaze;
-in vec3 vCloudUv;
 uniform float uCloudCover;
 uniform vec3 uCloudColor;
-uniform vec3 uFogColor;
-out vec4 fragColor;
+out vec3 vColour;
 float hash(vec2 p) {
     p = fract(p * vec2(123.34, 456.21));
     p += dot(p, p + 45.32);
@@ -236,20 +207,44 @@ float valueNoise(vec2 p) {
                mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
 void main() {
-    vec3 colour = vColour;
+    vec4 far = uInvViewProj * vec4(aNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    vec3 colour = mix(uHorizon, uTop, smoothstep(0.0, 0.6, dir.y));
+    // The clouds lie on a flat layer high above: their pattern is the layer's
+    // point along the view ray, so they crowd together toward the horizon
+    // and drift past as the camera rides on. They gather toward the horizon,
+    // where the layer is seen edge-on, and thin out overhead, which keeps the
+    // upper part of the picture, where text usually stands, plain. Worked out
+    // at the grid's corners, they come out soft-edged, and cost the pixels
+    // nothing (the software rasteriser would run the noise for every pixel
+    // of the sky, clouds or not).
+    float band = smoothstep(0.015, 0.06, dir.y) * (1.0 - smoothstep(0.1, 0.2, dir.y));
     if (uCloudCover > 0.0) {
-        float n = valueNoise(vCloudUv.xy) * 0.65 + valueNoise(vCloudUv.xy * 2.7 + 5.3) * 0.35;
+        vec2 at = (dir.xz / max(dir.y, 0.02) * 400.0 + uCameraPos.xz) * 0.0025;
+        float n = valueNoise(at) * 0.7 + valueNoise(at * 1.7 + 5.3) * 0.3;
         float edge = 1.0 - uCloudCover;
-        float cloud = smoothstep(edge - 0.08, edge + 0.12, n) * vCloudUv.z;
+        float cloud = smoothstep(edge - 0.08, edge + 0.12, n) * band;
         // Thicker cloud is darker underneath.
-        vec3 shade = uCloudColor * mix(1.0, 0.78, smoothstep(edge + 0.1, edge + 0.35, n));
+        vec3 shade = uCloudColor * mix(1.0, 0.8, smoothstep(edge + 0.1, edge + 0.35, n));
         colour = mix(colour, shade, cloud);
     }
-    fragColor = vec4(mix(colour, uFogColor, vHaze.x), 1.0);
+    // Fog thickens toward the horizon so that distant ground melts into the
+    // sky; a thick fog climbs higher and swallows the clouds with it.
+    if (uFogOn) colour = mix(uFogColor, colour, smoothstep(0.0, uHazeHeight, dir.y));
+    vColour = colour;
+    gl_Position = vec4(aNdc, 1.0, 1.0);
 }
 )";
 
-constexpr int kSkyGrid = 24;  // cells per side
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vColour;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColour, 1.0); }
+)";
+
+// Corners across and up the screen: close enough for the clouds' shapes,
+// whose noise is worked out at each corner.
+constexpr int kSkyColumns = 64, kSkyRows = 36;
 
 constexpr int kInstanceFloats = 16 + 9;  // world matrix, normal matrix
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
@@ -395,16 +390,16 @@ bool SceneRenderer::initSky(std::string& error) {
             loc("uHorizon"),     loc("uFogOn"),      loc("uFogColor"),
             loc("uHazeHeight"),  loc("uCloudCover"), loc("uCloudColor")};
     std::vector<float> corners;
-    for (int y = 0; y <= kSkyGrid; ++y)
-        for (int x = 0; x <= kSkyGrid; ++x)
-            corners.insert(corners.end(), {2.0f * static_cast<float>(x) / kSkyGrid - 1.0f,
-                                           2.0f * static_cast<float>(y) / kSkyGrid - 1.0f});
+    for (int y = 0; y <= kSkyRows; ++y)
+        for (int x = 0; x <= kSkyColumns; ++x)
+            corners.insert(corners.end(), {2.0f * static_cast<float>(x) / kSkyColumns - 1.0f,
+                                           2.0f * static_cast<float>(y) / kSkyRows - 1.0f});
     std::vector<std::uint32_t> indices;
     auto at = [](int x, int y) {
-        return static_cast<std::uint32_t>(y * (kSkyGrid + 1) + x);
+        return static_cast<std::uint32_t>(y * (kSkyColumns + 1) + x);
     };
-    for (int y = 0; y < kSkyGrid; ++y)
-        for (int x = 0; x < kSkyGrid; ++x)
+    for (int y = 0; y < kSkyRows; ++y)
+        for (int x = 0; x < kSkyColumns; ++x)
             indices.insert(indices.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y),
                                            at(x + 1, y + 1), at(x, y + 1)});
     skyIndexCount_ = static_cast<GLsizei>(indices.size());

@@ -81,7 +81,7 @@ void frameAround(Vec3 axis, Vec3& side, Vec3& other) {
 // A lumpy ellipsoid: radii `size`, each vertex pushed in or out by up to
 // `lumps` of its radius by a few waves of random direction and phase.
 void blob(Faceted& f, Vec3 centre, Vec3 size, float lumps, Draws& d, Vec3 colour, float shadeBelow,
-          int segments = 9, int rings = 6) {
+          int segments = 7, int rings = 5) {
     Vec3 waves[3];
     float phase[3];
     for (int k = 0; k < 3; ++k) {
@@ -166,13 +166,13 @@ void broadleaf(Faceted& f, Draws& d, const TreeColours& c) {
          d.between(0.22f, 0.32f), 0.14f, c.bark);
     const Vec3 middle{0.0f, trunk + radius, 0.0f};
     blob(f, middle, Vec3{radius}, 0.18f, d, c.leaves, 0.62f);
-    const int lumps = 2 + static_cast<int>(d.next() * 3.0f);
+    const int lumps = 2 + static_cast<int>(d.next() * 2.0f);
     for (int i = 0; i < lumps; ++i) {
         const float a = d.between(0.0f, 2.0f * kPi);
         const float r = radius * d.between(0.55f, 0.8f);
         const Vec3 at = middle + Vec3{std::cos(a) * radius * 0.7f, d.between(-0.3f, 0.6f) * radius,
                                       std::sin(a) * radius * 0.7f};
-        blob(f, at, Vec3{r}, 0.15f, d, c.leaves * d.between(0.9f, 1.1f), 0.6f, 8, 5);
+        blob(f, at, Vec3{r}, 0.15f, d, c.leaves * d.between(0.9f, 1.1f), 0.6f, 6, 4);
     }
 }
 
@@ -205,10 +205,10 @@ void flatTop(Faceted& f, Draws& d, const TreeColours& c) {
     const float width = d.between(2.2f, 3.0f);
     const Vec3 top = lean + Vec3{0.0f, 0.45f, 0.0f};
     blob(f, top, {width, width * 0.22f, width * d.between(0.8f, 1.0f)}, 0.2f, d, c.leaves, 0.55f,
-         10, 5);
+         8, 4);
     const float a = d.between(0.0f, 2.0f * kPi);
     blob(f, top + Vec3{std::cos(a) * width * 0.6f, 0.2f, std::sin(a) * width * 0.6f},
-         {width * 0.55f, width * 0.16f, width * 0.5f}, 0.2f, d, c.leaves * 1.08f, 0.55f, 8, 4);
+         {width * 0.55f, width * 0.16f, width * 0.5f}, 0.2f, d, c.leaves * 1.08f, 0.55f, 6, 3);
 }
 
 void bare(Faceted& f, Draws& d, const TreeColours& c) {
@@ -254,7 +254,7 @@ MeshPtr makeRock(std::uint32_t seed, Vec3 colour) {
     Draws d(seed * 104729u + 17u);
     const Vec3 size{d.between(0.45f, 0.6f), d.between(0.28f, 0.42f), d.between(0.4f, 0.55f)};
     // The lower part is sunk: only the top of the lumpy shape shows.
-    blob(f, {0.0f, size.y * 0.55f, 0.0f}, size, 0.3f, d, colour, 0.75f, 8, 5);
+    blob(f, {0.0f, size.y * 0.55f, 0.0f}, size, 0.3f, d, colour, 0.75f, 7, 4);
     return f.finish();
 }
 

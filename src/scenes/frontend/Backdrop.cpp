@@ -8,6 +8,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Shapes.h"
 
 namespace hr::frontend {
 
@@ -23,24 +24,24 @@ void show(GameObject& o, MeshPtr mesh, MaterialPtr material) {
     r->material = std::move(material);
 }
 
-// Trees stand in a loose row along the far side of the meadow, spaced along z.
+// Trees stand in a loose row along the far side of the meadow, spaced along
+// z: a few shared shapes, each tree turned and sized its own way.
 void plantTrees(Engine& e, GameObject& world, const BackdropSpec& shape) {
-    const MaterialPtr bark = makeMaterial({0.36f, 0.24f, 0.14f});
-    const MaterialPtr leaves =
-        makeMaterial({0.16f, 0.38f, 0.15f}, Pattern::Noise, {0.1f, 0.3f, 0.1f});
-    const MeshPtr trunk = makeCylinder(0.5f, 4.0f);
-    const MeshPtr crown = makeSphere(2.6f);
+    const MaterialPtr plain = makeMaterial(Vec3{1.0f});  // the shapes bring their colours
+    const TreeColours colours{{0.36f, 0.24f, 0.14f}, {0.16f, 0.4f, 0.15f}};
+    MeshPtr kinds[4];
+    for (std::uint32_t i = 0; i < 4; ++i)
+        kinds[i] = makeTree(i % 3 == 2 ? TreeKind::Conifer : TreeKind::Broadleaf, 11u + i, colours);
     const float far = shape.centre.x + shape.size.x * 0.4f;
     for (int i = 0; i < shape.trees; ++i) {
         const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(shape.trees);
         const float z = shape.centre.y - shape.size.y * 0.5f + shape.size.y * t;
         const float x = far + ((i % 3) - 1) * 6.0f;
         GameObject& tree = e.createObject("Tree" + std::to_string(i + 1), &world);
-        tree.setPosition({x, shape.groundY + 2.0f, z});
-        show(tree, trunk, bark);
-        GameObject& top = e.createObject("Crown", &tree);
-        top.setLocalPosition({0.0f, 3.6f, 0.0f});
-        show(top, crown, leaves);
+        tree.setPosition({x, shape.groundY, z});
+        tree.setEulerAngles({0.0f, 47.0f * static_cast<float>(i), 0.0f});
+        tree.setLocalScale(Vec3{1.2f + 0.15f * static_cast<float>((i * 7) % 4)});
+        show(tree, kinds[(i * 5) % 4], plain);
     }
 }
 
@@ -72,6 +73,7 @@ Backdrop buildBackdrop(Engine& e, const BackdropSpec& shape) {
     look->fog = true;
     look->fogStartDistance = 60.0f;
     look->fogEndDistance = 600.0f;
+    look->cloudCover = 0.4f;
     addMeadow(e, world, "Ground", {shape.centre.x, shape.groundY, shape.centre.y}, shape.size);
     plantTrees(e, world, shape);
     out.world = &world;

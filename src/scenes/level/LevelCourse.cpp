@@ -39,7 +39,7 @@ constexpr float kPostSpacing = 16.0f;
 constexpr int kTreeVariants = 7;  // shapes per environment, shared by all its trees
 constexpr int kRockVariants = 5;
 constexpr int kTuftVariants = 3;
-constexpr float kRowSpacing = 2.5f;  // of the ground's vertices along the course
+constexpr float kRowSpacing = 8.0f;  // of the ground's vertices along the course
 constexpr float kCoinSpin = 150.0f;  // degrees per second
 
 std::string numbered(const char* stem, int n) {
@@ -117,7 +117,7 @@ private:
 std::vector<float> trackColumns(float width) {
     std::vector<float> xs;
     const float edge = 0.5f * width;
-    for (float x = -edge; x < edge - 0.01f; x += x < -edge + 6.0f || x > edge - 6.5f ? 0.75f : 1.5f)
+    for (float x = -edge; x < edge - 0.01f; x += x < -edge + 6.0f || x > edge - 7.5f ? 1.5f : 3.0f)
         xs.push_back(x);
     xs.push_back(edge);
     return xs;
@@ -125,7 +125,7 @@ std::vector<float> trackColumns(float width) {
 
 std::vector<float> fieldColumns(float from, float to, float side) {
     std::vector<float> xs;
-    for (float x = from; x < to - 0.01f; x += x < from + 10.0f ? 1.5f : 4.0f) xs.push_back(x);
+    for (float x = from; x < to - 0.01f; x += x < from + 9.0f ? 3.0f : 11.0f) xs.push_back(x);
     xs.push_back(to);
     if (side < 0.0f) {
         for (float& x : xs) x = -x;
@@ -141,7 +141,7 @@ struct Kit {
     MeshPtr wing = makeBox({0.06f, 1.1f, 0.9f});
     MeshPtr bar = makeRod(0.055f, kHurdleTrigger.x, 0);
     MeshPtr brush = makeBox({kHurdleTrigger.x * 0.5f, 0.9f, 0.35f});
-    MeshPtr coin = makeCoinDisc(kCoinRadius, 0.09f);
+    MeshPtr coin = makeCoinDisc(kCoinRadius, 0.09f, 14);
     MeshPtr fencePost = makeBox({0.12f, 1.2f, 0.12f});
     MeshPtr banner = makeBox({kLaneWidth + 3.0f, 0.6f, 0.1f});
     MeshPtr pole = makeCylinder(0.12f, 3.6f, 8);
