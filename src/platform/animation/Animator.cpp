@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -131,7 +132,9 @@ void Animator::bind() {
     // Paths are resolved once; a track whose object is missing poses nothing.
     for (const AnimatorState& state : bound_->states()) {
         std::vector<Binding> bindings;
-        if (state.clip) {
+        if (state.isBlend()) {
+            bindBlend(state, bindings);
+        } else if (state.clip) {
             for (const AnimationTrack& track : state.clip->tracks()) {
                 GameObject* target =
                     track.path.empty() ? &gameObject() : gameObject().findChild(track.path);
@@ -147,6 +150,27 @@ void Animator::bind() {
         enterState(initial, 0.0f);
 }
 
+// One binding per object that any motion names, with each motion's track for it.
+void Animator::bindBlend(const AnimatorState& state, std::vector<Binding>& bindings) {
+    const std::size_t motions = state.blend.size();
+    for (std::size_t m = 0; m < motions; ++m) {
+        for (const AnimationTrack& track : state.blend[m].clip->tracks()) {
+            GameObject* target =
+                track.path.empty() ? &gameObject() : gameObject().findChild(track.path);
+            if (!target)
+                continue;
+            auto same = std::find_if(bindings.begin(), bindings.end(),
+                                     [&](const Binding& b) { return b.object.get() == target; });
+            if (same == bindings.end()) {
+                bindings.push_back(Binding{target->ref(), nullptr, {}});
+                bindings.back().motionTracks.assign(motions, nullptr);
+                same = bindings.end() - 1;
+            }
+            same->motionTracks[m] = &track;
+        }
+    }
+}
+
 // --- Playback -------------------------------------------------------------------
 
 std::string_view Animator::currentStateName() const {
@@ -159,6 +183,8 @@ float Animator::normalizedTime() const {
     if (!bound_ || state_ < 0)
         return 0.0f;
     const AnimatorState& s = bound_->states()[state_];
+    if (s.isBlend())
+        return static_cast<float>(stateTime_);
     float duration = s.clip ? s.clip->duration() : 0.0f;
     return duration > 0.0f ? static_cast<float>(stateTime_ / duration) : 0.0f;
 }
@@ -185,6 +211,12 @@ void Animator::advance(float animDt) {
     blendTime_ = std::min(blendDuration_, blendTime_ + animDt);
     if (dt <= 0.0)
         return;
+    if (s.isBlend()) {
+        const float length = blendLength(s);
+        if (length > 0.0f)
+            stateTime_ += dt / length;
+        return;
+    }
     double from = stateTime_;
     double to = from + dt;
     double duration = s.clip ? s.clip->duration() : 0.0;
@@ -320,8 +352,23 @@ void Animator::enterState(int state, float crossfade) {
     collectEvents(0.0, 0.0, true);
 }
 
+// The weighted mix of the motions' lengths at the parameter's value now.
+float Animator::blendLength(const AnimatorState& s) {
+    const float value =
+        s.blendParameter >= 0 ? getFloat(bound_->parameters()[s.blendParameter].id) : 0.0f;
+    blendWeights(s.blend, value, weights_);
+    float length = 0.0f;
+    for (std::size_t m = 0; m < s.blend.size(); ++m)
+        length += weights_[m] * s.blend[m].clip->duration();
+    return length;
+}
+
 void Animator::pose() {
     const AnimatorState& s = bound_->states()[state_];
+    if (s.isBlend()) {
+        poseBlend(s);
+        return;
+    }
     if (!s.clip)
         return;
     const double duration = s.clip->duration();
@@ -345,6 +392,51 @@ void Animator::pose() {
             o->setLocalRotation(held ? slerpTo(held->rotation, *r, w) : *r);
         if (auto sc = track.sampleScale(clipTime))
             o->setLocalScale(held ? held->scale + (*sc - held->scale) * w : *sc);
+    }
+}
+
+// Each object takes the weighted mix of the motions that name it, sampled at
+// the shared phase; a motion without a track for it gives up its share.
+void Animator::poseBlend(const AnimatorState& s) {
+    blendLength(s);  // the weights at the parameter's value now
+    const double phase = stateTime_ - std::floor(stateTime_);
+    const bool blending = isInTransition();
+    const float w = blending ? blendTime_ / blendDuration_ : 1.0f;
+    const std::vector<Binding>& bindings = stateBindings_[state_];
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        GameObject* o = bindings[i].object.get();
+        if (!o)
+            continue;
+        std::optional<Vec3> position, scale;
+        std::optional<Quat> rotation;
+        float positionWeight = 0.0f, rotationWeight = 0.0f, scaleWeight = 0.0f;
+        for (std::size_t m = 0; m < s.blend.size(); ++m) {
+            const AnimationTrack* track = bindings[i].motionTracks[m];
+            const float weight = weights_[m];
+            if (!track || weight <= 0.0f)
+                continue;
+            const float at = static_cast<float>(phase) * s.blend[m].clip->duration();
+            if (auto p = track->samplePosition(at)) {
+                positionWeight += weight;
+                position = position ? *position + (*p - *position) * (weight / positionWeight) : *p;
+            }
+            if (auto r = track->sampleRotation(at)) {
+                rotationWeight += weight;
+                rotation = rotation ? slerpTo(*rotation, *r, weight / rotationWeight) : *r;
+            }
+            if (auto sc = track->sampleScale(at)) {
+                scaleWeight += weight;
+                scale = scale ? *scale + (*sc - *scale) * (weight / scaleWeight) : *sc;
+            }
+        }
+        const HeldPose* held = blending && i < heldPose_.size() ? &heldPose_[i] : nullptr;
+        if (position)
+            o->setLocalPosition(held ? held->position + (*position - held->position) * w
+                                     : *position);
+        if (rotation)
+            o->setLocalRotation(held ? slerpTo(held->rotation, *rotation, w) : *rotation);
+        if (scale)
+            o->setLocalScale(held ? held->scale + (*scale - held->scale) * w : *scale);
     }
 }
 

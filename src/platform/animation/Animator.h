@@ -54,7 +54,8 @@ public:
 
     // "" before a controller is bound.
     std::string_view currentStateName() const;
-    // Seconds of the current state's clip; loops keep counting past the length.
+    // Seconds of the current state's clip (clip lengths in a blend state,
+    // whose length changes with the mix); loops keep counting past the length.
     float stateTime() const { return static_cast<float>(stateTime_); }
     // stateTime in clip lengths (0 for a clip of no length).
     float normalizedTime() const;
@@ -70,6 +71,8 @@ private:
     struct Binding {
         Ref<GameObject> object;
         const AnimationTrack* track = nullptr;
+        // A blend state's: the track of each motion for this object, or nullptr.
+        std::vector<const AnimationTrack*> motionTracks;
     };
     struct Slot {
         int id = 0;
@@ -86,6 +89,7 @@ private:
 
     void ensureBound();
     void bind();
+    void bindBlend(const AnimatorState& state, std::vector<Binding>& bindings);
     Slot* slot(int id, AnimatorParameterType type);
     const Slot* slot(int id, AnimatorParameterType type) const;
     const AnimatorParameter* unboundParameter(int id, AnimatorParameterType type) const;
@@ -95,6 +99,8 @@ private:
     void checkTransitions();
     void enterState(int state, float crossfade);
     void pose();
+    void poseBlend(const AnimatorState& s);
+    float blendLength(const AnimatorState& s);
     void sendEvents();
 
     // Bound state, rebuilt when `controller` changes.
@@ -104,6 +110,7 @@ private:
     int state_ = -1;
     double stateTime_ = 0.0;  // double: a looping state counts for hours
 
+    std::vector<float> weights_;      // a blend state's, this update's
     std::vector<HeldPose> heldPose_;  // the pose blended from during a crossfade
     float blendTime_ = 0.0f;
     float blendDuration_ = 0.0f;

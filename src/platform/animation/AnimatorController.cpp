@@ -1,8 +1,39 @@
 #include "platform/animation/AnimatorController.h"
 
+#include <algorithm>
+
 #include "platform/animation/Animator.h"
 
 namespace hr {
+
+std::vector<std::shared_ptr<const AnimationClip>> AnimatorState::clips() const {
+    std::vector<std::shared_ptr<const AnimationClip>> out;
+    if (clip)
+        out.push_back(clip);
+    for (const BlendMotion& m : blend) out.push_back(m.clip);
+    return out;
+}
+
+void blendWeights(const std::vector<BlendMotion>& motions, float value, std::vector<float>& out) {
+    out.assign(motions.size(), 0.0f);
+    if (motions.empty())
+        return;
+    if (!(value > motions.front().threshold)) {  // NaN too
+        out.front() = 1.0f;
+        return;
+    }
+    for (std::size_t i = 1; i < motions.size(); ++i) {
+        const float lo = motions[i - 1].threshold;
+        const float hi = motions[i].threshold;
+        if (value <= hi) {
+            const float t = hi > lo ? (value - lo) / (hi - lo) : 1.0f;
+            out[i - 1] = 1.0f - t;
+            out[i] = t;
+            return;
+        }
+    }
+    out.back() = 1.0f;
+}
 
 AnimatorTransition& AnimatorController::TransitionBuilder::transition() {
     return controller_.transitions_[index_];
@@ -66,6 +97,20 @@ int AnimatorController::addTrigger(std::string name) {
 int AnimatorController::addState(std::string name, std::shared_ptr<const AnimationClip> clip,
                                  bool loop, float speed) {
     states_.push_back(AnimatorState{std::move(name), std::move(clip), loop, speed});
+    return static_cast<int>(states_.size()) - 1;
+}
+
+int AnimatorController::addBlendState(std::string name, std::string_view parameter,
+                                      std::vector<BlendMotion> motions, float speed) {
+    std::erase_if(motions, [](const BlendMotion& m) { return !m.clip; });
+    std::stable_sort(
+        motions.begin(), motions.end(),
+        [](const BlendMotion& a, const BlendMotion& b) { return a.threshold < b.threshold; });
+    AnimatorState state{std::move(name), nullptr, true, speed, std::move(motions), -1};
+    const int index = findParameter(Animator::stringToHash(parameter));
+    if (index >= 0 && parameters_[index].type == AnimatorParameterType::Float)
+        state.blendParameter = index;
+    states_.push_back(std::move(state));
     return static_cast<int>(states_.size()) - 1;
 }
 

@@ -6,6 +6,12 @@
 // checked once per Animator update, those from any state first, then those
 // of the current state, each in the order added; the first whose conditions
 // all hold is taken, and the triggers it tests are consumed.
+//
+// A state plays one clip, or blends looping cycles by a float parameter (a
+// 1D blend: the two motions whose thresholds enclose the value share the
+// weight linearly). The motions of a blend share one normalised time, so
+// cycles keyed alike (a stride that starts at the same footfall) stay in step
+// whatever the mix; a blend lasts the weighted mix of its motions' lengths.
 #pragma once
 
 #include <memory>
@@ -36,12 +42,30 @@ struct AnimatorCondition {
     float threshold = 0.0f;  // compared with a float, or with an int exactly
 };
 
+struct BlendMotion {
+    std::shared_ptr<const AnimationClip> clip;
+    float threshold = 0.0f;  // the parameter's value at which this motion plays alone
+};
+
 struct AnimatorState {
     std::string name;
     std::shared_ptr<const AnimationClip> clip;  // may be empty: the state poses nothing
     bool loop = true;
     float speed = 1.0f;  // multiplies the Animator's speed
+    // A blend state: its motions sorted by threshold, mixed by the float
+    // parameter at blendParameter (an index into parameters(); -1 for a name
+    // that named no float, which holds the first motion). `clip` stays empty.
+    // The motions' events are not sent.
+    std::vector<BlendMotion> blend;
+    int blendParameter = -1;
+
+    bool isBlend() const { return !blend.empty(); }
+    // Every clip the state may pose from.
+    std::vector<std::shared_ptr<const AnimationClip>> clips() const;
 };
+
+// Weights of a blend's motions at a parameter value; at most two are not 0.
+void blendWeights(const std::vector<BlendMotion>& motions, float value, std::vector<float>& out);
 
 struct AnimatorTransition {
     static constexpr int kAnyState = -1;
@@ -90,6 +114,10 @@ public:
     // Returns the state's index. The first state added is the default one.
     int addState(std::string name, std::shared_ptr<const AnimationClip> clip, bool loop = true,
                  float speed = 1.0f);
+    // A blend of looping motions by a float parameter (see above); motions
+    // without a clip are dropped.
+    int addBlendState(std::string name, std::string_view parameter,
+                      std::vector<BlendMotion> motions, float speed = 1.0f);
     void setDefaultState(int state) { defaultState_ = state; }
 
     TransitionBuilder addTransition(int from, int to);

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
 
@@ -283,6 +286,74 @@ TEST_F(AnimatorTest, AnEventHandlerMayReplaceTheController) {
     EXPECT_EQ(animator->controller, swapper->next);
     EXPECT_EQ(animator->currentStateName(), "Run");  // the new one's default state
     EXPECT_EQ(animator->getFloat(kSpeed), 2.0f);
+}
+
+// --- Blends by a float parameter ----------------------------------------------
+
+TEST(AnimatorBlendWeights, TheTwoEnclosingMotionsShareTheWeight) {
+    const std::vector<BlendMotion> motions{{nullptr, 0.0f}, {nullptr, 0.2f}, {nullptr, 1.0f}};
+    struct Case {
+        float value;
+        std::vector<float> weights;
+    };
+    const Case cases[] = {{-1.0f, {1, 0, 0}}, {0.0f, {1, 0, 0}},         {0.1f, {0.5f, 0.5f, 0}},
+                          {0.2f, {0, 1, 0}},  {0.8f, {0, 0.25f, 0.75f}}, {1.0f, {0, 0, 1}},
+                          {7.0f, {0, 0, 1}},  {std::nanf(""), {1, 0, 0}}};
+    std::vector<float> w;
+    for (const Case& c : cases) {
+        blendWeights(motions, c.value, w);
+        ASSERT_EQ(w.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(w[i], c.weights[i], 1e-5f) << c.value;
+    }
+}
+
+class AnimatorBlendTest : public AnimatorTest {
+protected:
+    // Two cycles that start alike: Short (1 s) raises Body from 0 to 1, Long
+    // (3 s) from 0 to 3; only Short moves the Tail.
+    AnimatorBlendTest() {
+        tail = &engine.createObject("Tail", &horse);
+        auto shortCycle = std::make_shared<AnimationClip>("Short", 1.0f);
+        shortCycle->addPositionKey("Body", 0, {0, 0, 0}).addPositionKey("Body", 1, {0, 1, 0});
+        shortCycle->addPositionKey("Tail", 0, {0, 0, 0}).addPositionKey("Tail", 1, {0, 0, 1});
+        shortCycle->addEvent(0.5f, "Lift");
+        auto longCycle = std::make_shared<AnimationClip>("Long", 3.0f);
+        longCycle->addPositionKey("Body", 0, {0, 0, 0}).addPositionKey("Body", 3, {0, 3, 0});
+        auto c = std::make_shared<AnimatorController>();
+        c->addFloat("Speed");
+        c->addBlendState("Gaits", "Speed", {{longCycle, 1.0f}, {shortCycle, 0.0f}});
+        animator->controller = c;
+    }
+    GameObject* tail = nullptr;
+};
+
+TEST_F(AnimatorBlendTest, MotionsShareOnePhaseAndTheMixLastsTheirWeightedLength) {
+    animator->setFloat(kSpeed, 0.5f);  // 2 s a cycle
+    frames(50);                        // 1 s: half way
+    EXPECT_NEAR(animator->normalizedTime(), 0.5f, 1e-4f);
+    EXPECT_NEAR(body->localPosition().y, 0.5f * 0.5f + 0.5f * 1.5f, 1e-3f);
+    EXPECT_NEAR(tail->localPosition().z, 0.5f, 1e-3f) << "the only motion that names it";
+    animator->setFloat(kSpeed, 1.0f);  // Long alone: 3 s a cycle, the phase carries on
+    frames(78);                        // 1.56 s more: a half cycle and 0.02
+    EXPECT_NEAR(animator->normalizedTime(), 1.02f, 1e-3f);
+    EXPECT_NEAR(body->localPosition().y, 0.06f, 1e-3f) << "the next pass has begun";
+    EXPECT_TRUE(log->calls.empty()) << "a blend's motions send no events";
+}
+
+TEST_F(AnimatorBlendTest, ABlendCrossfadesInAndOutLikeAnyState) {
+    auto c = std::make_shared<AnimatorController>(*animator->controller);
+    auto high = std::make_shared<AnimationClip>("High", 1.0f);
+    high->addPositionKey("Body", 0, {0, 4, 0});
+    c->addState("High", high);
+    c->setDefaultState(1);
+    c->addTransition("High", "Gaits").when("Speed", ConditionMode::Greater, 0.5f).crossfade(0.2f);
+    animator->controller = c;
+    frames(1);
+    EXPECT_EQ(body->localPosition().y, 4.0f);
+    animator->setFloat(kSpeed, 1.0f);
+    frames(6);  // 0.1 s of 0.2 at Long's phase 0.02 / 3
+    EXPECT_EQ(animator->currentStateName(), "Gaits");
+    EXPECT_NEAR(body->localPosition().y, 2.0f + 0.5f * 0.1f, 2e-2f);
 }
 
 }  // namespace
