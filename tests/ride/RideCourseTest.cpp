@@ -339,9 +339,13 @@ TEST(RideCourseAnimation, EveryClipPosesAPartOfItsModel) {
         const hr::GameObject& model = c.object(root);
         const auto& states = animatorOf(c, root).controller->states();
         ASSERT_FALSE(states.empty());
-        for (const hr::AnimatorState& state : states)
-            for (const hr::AnimationTrack& track : state.clip->tracks())
-                EXPECT_NE(model.findChild(track.path), nullptr) << state.name << ": " << track.path;
+        for (const hr::AnimatorState& state : states) {
+            ASSERT_FALSE(state.clips().empty()) << state.name;
+            for (const auto& clip : state.clips())
+                for (const hr::AnimationTrack& track : clip->tracks())
+                    EXPECT_NE(model.findChild(track.path), nullptr)
+                        << state.name << "/" << clip->name() << ": " << track.path;
+        }
     }
 }
 

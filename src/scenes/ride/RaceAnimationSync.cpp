@@ -10,6 +10,7 @@ namespace ride {
 
 namespace {
 const int kRacing = hr::Animator::stringToHash(kRacingParameter);
+const int kSpeed = hr::Animator::stringToHash(kSpeedParameter);
 
 bool lyingDown(const hr::Animator& a) {
     const std::string_view state = a.currentStateName();
@@ -32,6 +33,10 @@ void RaceAnimationSync::update() {
     const int racing = h->raceStarted ? 1 : 0;
     setRacing(h->_horseAnimator.get(), racing);
     setRacing(h->riderAnimator.get(), racing);
+    const float share = h->maxSpeed > 0.0f ? h->currentSpeed / h->maxSpeed : 0.0f;
+    for (hr::Animator* a : {h->_horseAnimator.get(), h->riderAnimator.get()})
+        if (a)
+            a->setFloat(kSpeed, share);
 }
 
 }  // namespace ride

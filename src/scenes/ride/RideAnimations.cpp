@@ -3,8 +3,10 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/animation/AnimationClip.h"
+#include "scenes/ride/Gaits.h"
 
 namespace ride {
 
@@ -44,13 +46,6 @@ void roll(AnimationClip& c, const char* path, Keys keys) {
     turn(c, path, 2, keys);
 }
 
-// Rotation keys of pitch, yaw and roll at once, for parts that swing two ways.
-void swing(AnimationClip& clip, const char* path,
-           std::initializer_list<std::pair<float, Vec3>> keys) {
-    for (const auto& [time, degrees] : keys)
-        clip.addRotationKey(path, time, hr::quatFromEuler(degrees));
-}
-
 void move(AnimationClip& clip, const char* path, PositionKeys keys) {
     for (const auto& [time, position] : keys) clip.addPositionKey(path, time, position);
 }
@@ -59,9 +54,15 @@ std::shared_ptr<AnimationClip> clip(const char* name, float duration) {
     return std::make_shared<AnimationClip>(name, duration);
 }
 
+// The gaits shorten the legs; every other clip gives them their full length.
+void fullLegs(AnimationClip& c, float at) {
+    for (const char* leg : {kLegFL, kLegFR, kLegBL, kLegBR}) c.addScaleKey(leg, at, Vec3{1.0f});
+}
+
 // Every clip names the body and the legs, so a state change never leaves a
 // part in the last clip's pose.
 void rest(AnimationClip& c, float at) {
+    fullLegs(c, at);
     move(c, kBody, {{at, Vec3{0.0f}}});
     pitch(c, kBody, {{at, 0.0f}});
     for (const char* leg : {kLegFL, kLegFR, kLegBL, kLegBR}) pitch(c, leg, {{at, 0.0f}});
@@ -74,50 +75,6 @@ std::shared_ptr<AnimationClip> standClip() {
     auto c = clip("Stand", 2.0f);
     rest(*c, 0.0f);
     pitch(*c, kNeck, {{0.0f, 0.0f}, {1.0f, 4.0f}, {2.0f, 0.0f}});
-    return c;
-}
-
-std::shared_ptr<AnimationClip> gallopClip() {
-    auto c = clip("Run", 0.6f);
-    rest(*c, 0.0f);
-    pitch(*c, kLegFL, {{0.0f, 30.0f}, {0.3f, -30.0f}, {0.6f, 30.0f}});
-    pitch(*c, kLegFR, {{0.0f, 10.0f}, {0.1f, 30.0f}, {0.4f, -30.0f}, {0.6f, 10.0f}});
-    pitch(*c, kLegBL, {{0.0f, -30.0f}, {0.3f, 30.0f}, {0.6f, -30.0f}});
-    pitch(*c, kLegBR, {{0.0f, -10.0f}, {0.1f, -30.0f}, {0.4f, 30.0f}, {0.6f, -10.0f}});
-    move(*c, kBody,
-         {{0.0f, Vec3{0.0f}},
-          {0.15f, {0, 0.08f, 0}},
-          {0.3f, Vec3{0.0f}},
-          {0.45f, {0, 0.08f, 0}},
-          {0.6f, Vec3{0.0f}}});
-    pitch(*c, kNeck, {{0.0f, 0.0f}, {0.3f, 8.0f}, {0.6f, 0.0f}});
-    // The tail streams out behind and bounces with each stride; the mane
-    // lifts and falls with the neck and flutters from side to side.
-    swing(*c, kTail,
-          {{0.0f, {38, -6, 0}},
-           {0.15f, {50, 0, 0}},
-           {0.3f, {38, 6, 0}},
-           {0.45f, {50, 0, 0}},
-           {0.6f, {38, -6, 0}}});
-    swing(*c, kMane,
-          {{0.0f, {0, 0, -6}},
-           {0.15f, {-7, 0, 0}},
-           {0.3f, {0, 0, 6}},
-           {0.45f, {-7, 0, 0}},
-           {0.6f, {0, 0, -6}}});
-    return c;
-}
-
-std::shared_ptr<AnimationClip> walkClip() {
-    auto c = clip("Walk", 1.0f);
-    rest(*c, 0.0f);
-    pitch(*c, kLegFL, {{0.0f, 15.0f}, {0.5f, -15.0f}, {1.0f, 15.0f}});
-    pitch(*c, kLegBR, {{0.0f, 15.0f}, {0.5f, -15.0f}, {1.0f, 15.0f}});
-    pitch(*c, kLegFR, {{0.0f, -15.0f}, {0.5f, 15.0f}, {1.0f, -15.0f}});
-    pitch(*c, kLegBL, {{0.0f, -15.0f}, {0.5f, 15.0f}, {1.0f, -15.0f}});
-    pitch(*c, kNeck, {{0.0f, 2.0f}, {0.5f, 6.0f}, {1.0f, 2.0f}});
-    swing(*c, kTail, {{0.0f, {6, -8, 0}}, {0.5f, {6, 8, 0}}, {1.0f, {6, -8, 0}}});
-    roll(*c, kMane, {{0.0f, -3.0f}, {0.5f, 3.0f}, {1.0f, -3.0f}});
     return c;
 }
 
@@ -161,6 +118,7 @@ std::shared_ptr<AnimationClip> idleClip(int n) {
 std::shared_ptr<AnimationClip> jumpClip() {
     using namespace horse;
     auto c = clip("Jump", kJumpLength);
+    fullLegs(*c, 0.0f);
     move(*c, kBody,
          {{0.0f, Vec3{0.0f}},
           {kJumpRise, {0, kJumpLift, 0}},
@@ -184,6 +142,7 @@ std::shared_ptr<AnimationClip> jumpClip() {
 // never pushes the body up out of the terrain.
 std::shared_ptr<AnimationClip> dieClip() {
     auto c = clip("Die", 0.9f);
+    fullLegs(*c, 0.0f);
     move(*c, kBody, {{0.0f, Vec3{0.0f}}, {0.3f, {0, 0.1f, 0.3f}}, {0.9f, {0, -0.6f, 0.5f}}});
     pitch(*c, kBody, {{0.0f, 0.0f}, {0.3f, 20.0f}, {0.9f, 8.0f}});
     pitch(*c, kLegFL, {{0.0f, 0.0f}, {0.9f, -80.0f}});
@@ -198,11 +157,41 @@ std::shared_ptr<AnimationClip> dieClip() {
 // the shift to +x keeps the rolled torso resting on, not in, the ground.
 std::shared_ptr<AnimationClip> dieLeftClip() {
     auto c = clip("DieLeft", 0.9f);
+    fullLegs(*c, 0.0f);
     move(*c, kBody, {{0.0f, Vec3{0.0f}}, {0.9f, {0.9f, 0.2f, 0}}});
     roll(*c, kBody, {{0.0f, 0.0f}, {0.9f, 80.0f}});
     for (const char* leg : {kLegFL, kLegFR, kLegBL, kLegBR})
         pitch(*c, leg, {{0.0f, 0.0f}, {0.9f, 10.0f}});
     return c;
+}
+
+// Halt, walk, canter and gallop by the share of full speed, with gaits solved
+// in between so that every mix keeps its hooves planted; race pace (from 0.4)
+// is the canter lengthening into the gallop.
+std::vector<hr::BlendMotion> gaitMotions() {
+    struct Stop {
+        const gaits::Gait& gait;
+        float share;
+    };
+    const Stop stops[] = {
+        {gaits::walk(), 0.15f}, {gaits::canter(), 0.4f}, {gaits::gallop(), 0.85f}};
+    constexpr int kSteps = 4;  // solved gaits from one stop to the next
+    auto halt = clip("Halt", gaits::walk().length);
+    rest(*halt, 0.0f);
+    std::vector<hr::BlendMotion> motions{{halt, 0.0f}};
+    for (std::size_t i = 0; i < std::size(stops); ++i) {
+        if (i == 0) {
+            motions.push_back({gaits::gaitClip(stops[0].gait), stops[0].share});
+            continue;
+        }
+        for (int k = 1; k <= kSteps; ++k) {
+            const float t = float(k) / kSteps;
+            const float share = stops[i - 1].share + (stops[i].share - stops[i - 1].share) * t;
+            motions.push_back(
+                {gaits::gaitClip(gaits::between(stops[i - 1].gait, stops[i].gait, t)), share});
+        }
+    }
+    return motions;
 }
 
 void racingOnly(hr::AnimatorController::TransitionBuilder t) {
@@ -220,10 +209,12 @@ std::shared_ptr<const hr::AnimatorController> horseController() {
     c->addTrigger("DieLeft");
     c->addTrigger("Jump");
     c->addInteger(kRacingParameter);
+    // Gallop unless told otherwise: a horse without a speed to show runs flat out.
+    c->addFloat(kSpeedParameter, 1.0f);
 
     c->addState("Stand", standClip());
-    c->addState("Run", gallopClip());
-    c->addState("Walk", walkClip());
+    c->addBlendState("Run", kSpeedParameter, gaitMotions());
+    c->addState("Walk", gaits::gaitClip(gaits::walk()));
     c->addState("Stop", stopClip(), false);
     for (int n = 1; n <= 4; ++n) c->addState("Idle" + std::to_string(n), idleClip(n));
     c->addState("Jump", jumpClip(), false);

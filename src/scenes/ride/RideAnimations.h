@@ -1,6 +1,6 @@
 // The horse's and the rider's animation controllers, clips built in code.
 //
-// The horse: a standing loop, a gallop, a walk, a stopping clip, four
+// The horse: a standing loop, the gaits blended by speed (Gaits.h), a walk, a stopping clip, four
 // standing clips that call "IdleFinished" at the end of every pass, the leap
 // (it lifts the body and the colliders on it, and calls "JumpFinished" when it
 // lands) and the two crashes, "Die" (forward) and "DieLeft" (to the left),
@@ -34,6 +34,9 @@ inline constexpr float kJumpLength = 1.1f;
 }  // namespace horse
 
 inline constexpr const char* kRacingParameter = "Racing";
+// The horse's speed as a share of its full speed (float), set by
+// RaceAnimationSync; the gaits blend by it.
+inline constexpr const char* kSpeedParameter = "Speed";
 
 struct RideAnimations {
     std::shared_ptr<const hr::AnimatorController> horse;
