@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 #include "platform/desktop/GlProgram.h"
@@ -12,6 +14,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 
 namespace hr {
 
@@ -30,6 +33,14 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
 layout(location = 10) in vec3 aColor;  // white where the mesh has no colours
+#if SKINNED
+// A figure's bones (SkinnedMesh.h): up to four per vertex, weights summing to
+// one; each matrix takes the build pose to the bone's pose now, in the
+// figure's frame, which aModel then places in the world.
+layout(location = 11) in vec4 aBones;
+layout(location = 12) in vec4 aWeights;
+uniform mat4 uBones[MAX_BONES];
+#endif
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
@@ -49,7 +60,15 @@ out vec3 vDirect;  // the sun's share, which a shadow takes away
 out float vFog;  // the visible fraction (before clamping, for linear fog)
 out vec2 vUv;
 void main() {
+#if SKINNED
+    mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+                uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+    vec4 world = aModel * (skin * vec4(aPosition, 1.0));
+    vec3 normal = aNormalMatrix * (mat3(skin) * aNormal);
+#else
     vec4 world = aModel * vec4(aPosition, 1.0);
+    vec3 normal = aNormalMatrix * aNormal;
+#endif
     vUv = aUv;
     gl_Position = uViewProj * world;
 #if SHADOWS
@@ -63,7 +82,7 @@ void main() {
         vFog = 1.0;
         return;
     }
-    vec3 n = normalize(aNormalMatrix * aNormal);
+    vec3 n = normalize(normal);
     vAmbient = uAmbient;
     vDirect = uLightColor * max(dot(n, -uLightDir), 0.0);
     if (uShininess > 0.0) {
@@ -250,6 +269,11 @@ constexpr int kInstanceFloats = 16 + 9;  // world matrix, normal matrix
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 constexpr GLsizei kVertexStride = 8 * sizeof(float);
 constexpr GLuint kColorAttribute = 10;
+constexpr GLuint kBonesAttribute = 11, kWeightsAttribute = 12;
+constexpr GLsizei kBonesStride = 4 + 4 * sizeof(float);  // four indices, four weights
+// A skinned figure's pieces swing out of the pose its bounds were taken in
+// (a leg kicked forward, a tail streaming); the culling sphere allows for it.
+constexpr float kSkinReach = 1.3f;
 
 const void* byteOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -298,10 +322,13 @@ int fogModeIndex(const RenderSettings& s) {
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [mesh, gpu] : meshes_) release(gpu);
+    for (auto& [mesh, gpu] : skinMeshes_) release(gpu);
+    for (auto& [figure, cpu] : cpuSkins_) release(cpu.gpu);
     for (auto& variants : programs_)
-        for (Program& p : variants)
-            if (p.id)
-                glDeleteProgram(p.id);
+        for (auto& kinds : variants)
+            for (Program& p : kinds)
+                if (p.id)
+                    glDeleteProgram(p.id);
     GLuint buffers[] = {instanceVbo_, skyVbo_, skyIbo_};
     for (GLuint b : buffers)
         if (b)
@@ -315,7 +342,7 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::init(std::string& error) {
     // The plain variant is built now, so a driver that refuses the shader says
     // so at start-up; the others are built when a material first needs them.
-    if (!program(Pattern::Solid, false, &error))
+    if (!program(Pattern::Solid, false, false, &error))
         return false;
     glGenBuffers(1, &instanceVbo_);
     if (!initSky(error))
@@ -323,9 +350,17 @@ bool SceneRenderer::init(std::string& error) {
     // Shadows and particles are the look, not the game: a driver that cannot
     // do them gets the picture without them, and the log says so once.
     std::string why;
-    shadows_ = shadowMap_.init(why) && program(Pattern::Solid, true, &why);
+    shadows_ = shadowMap_.init(why) && program(Pattern::Solid, true, false, &why);
     if (!shadows_)
         notices_.push_back("Shadows off: " + why);
+    why.clear();
+    // The figures look the same bent on the CPU, only dearer.
+    gpuSkinningWorks_ = program(Pattern::Solid, false, true, &why) &&
+                        (!shadows_ || (program(Pattern::Solid, true, true, &why) &&
+                                       shadowMap_.initSkinning(SkinnedMesh::kMaxBones, why)));
+    gpuSkinning_ = gpuSkinningWorks_;
+    if (!gpuSkinningWorks_)
+        notices_.push_back("Skinning on the CPU: " + why);
     why.clear();
     particlesOn_ = particles_.init(why);
     if (!particlesOn_)
@@ -333,17 +368,19 @@ bool SceneRenderer::init(std::string& error) {
     return true;
 }
 
-const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, bool shadows,
+const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, bool shadows, bool skinned,
                                                      std::string* error) {
     const int index = static_cast<int>(pattern);
     if (index < 0 || index >= kPatterns)
         return nullptr;
-    Program& p = programs_[index][shadows ? 1 : 0];
+    Program& p = programs_[index][shadows ? 1 : 0][skinned ? 1 : 0];
     if (p.id || p.failed)
         return p.id ? &p : nullptr;
     const std::string defines = std::string("#version 330 core\n#define SHADOWS ") +
                                 (shadows ? "1" : "0") + "\n#define PATTERN " +
-                                std::to_string(index) + "\n";
+                                std::to_string(index) + "\n#define SKINNED " +
+                                (skinned ? "1" : "0") + "\n#define MAX_BONES " +
+                                std::to_string(SkinnedMesh::kMaxBones) + "\n";
     const std::string vertex = defines + kSceneVertex;
     const std::string fragment = defines + kSceneFragment;
     std::string why;
@@ -376,6 +413,7 @@ const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, bool shado
     p.shininess = loc("uShininess");
     p.shadowMatrix = loc("uShadowMatrix");
     p.shadowMap = loc("uShadowMap");
+    p.bones = loc("uBones");
     return &p;
 }
 
@@ -420,28 +458,31 @@ bool SceneRenderer::initSky(std::string& error) {
     return true;
 }
 
-SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>& mesh) {
-    GpuMesh& m = meshes_[mesh.get()];
-    bool same = !m.source.expired() && !m.source.owner_before(mesh) && !mesh.owner_before(m.source);
-    if (same)
-        return &m;
-    release(m);
-    m.source = mesh;
-    std::vector<std::uint32_t> indices = clusterTriangles(*mesh, m.clusters);  // reordered
-    std::vector<float> vertices;
-    vertices.reserve(mesh->positions.size() * 8);
-    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
-        const Vec3& p = mesh->positions[i];
-        const Vec3& n = mesh->normals[i];
-        const Vec2& t = mesh->uvs[i];
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+namespace {
+
+void interleave(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
+                const std::vector<Vec2>& uvs, std::vector<float>& out) {
+    out.clear();
+    out.reserve(positions.size() * 8);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Vec3& p = positions[i];
+        const Vec3& n = normals[i];
+        const Vec2& t = uvs[i];
+        out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
     }
+}
+
+// A vertex array as upload makes it: positions, normals and uvs in one
+// buffer, the instanced matrices' slots, the colours if any, the indices.
+template <class GpuMesh>
+void makeVertexArray(GpuMesh& m, const std::vector<float>& vertices, GLenum usage,
+                     const std::vector<std::uint32_t>& indices, const std::vector<Vec3>& colors) {
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.data(), GL_STATIC_DRAW);
+                 vertices.data(), usage);
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -457,21 +498,100 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>&
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
-    // Colours get their own buffer, so meshes without them cost nothing; the
-    // shader then reads the constant white set in drawRuns.
-    if (!mesh->colors.empty()) {
+    if (!colors.empty()) {
         glGenBuffers(1, &m.colorVbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.colorVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->colors.size() * sizeof(Vec3)),
-                     mesh->colors.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colors.size() * sizeof(Vec3)),
+                     colors.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(kColorAttribute);
         glVertexAttribPointer(kColorAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), byteOffset(0));
     }
+    m.indexCount = static_cast<GLsizei>(indices.size());
+}
+
+template <class GpuMesh>
+void skinBounds(GpuMesh& m, const SkinnedMesh& mesh) {
+    m.centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+    m.radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * kSkinReach;
+}
+
+}  // namespace
+
+SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>& mesh) {
+    GpuMesh& m = meshes_[mesh.get()];
+    bool same = !m.source.expired() && !m.source.owner_before(mesh) && !mesh.owner_before(m.source);
+    if (same)
+        return &m;
+    release(m);
+    m.source = mesh;
+    std::vector<std::uint32_t> indices = clusterTriangles(*mesh, m.clusters);  // reordered
+    std::vector<float> vertices;
+    interleave(mesh->positions, mesh->normals, mesh->uvs, vertices);
+    // Colours get their own buffer, so meshes without them cost nothing; the
+    // shader then reads the constant white set in drawRuns.
+    makeVertexArray(m, vertices, GL_STATIC_DRAW, indices, mesh->colors);
     glBindVertexArray(0);
-    m.indexCount = static_cast<GLsizei>(mesh->indices.size());
     m.centre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
     m.radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f;
     return &m;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::uploadSkin(const std::shared_ptr<const SkinnedMesh>& mesh) {
+    GpuMesh& m = skinMeshes_[mesh.get()];
+    bool same = !m.skinSource.expired() && !m.skinSource.owner_before(mesh) &&
+                !mesh.owner_before(m.skinSource);
+    if (same)
+        return &m;
+    release(m);
+    m.skinSource = mesh;
+    std::vector<float> vertices;
+    interleave(mesh->positions, mesh->normals, mesh->uvs, vertices);
+    makeVertexArray(m, vertices, GL_STATIC_DRAW, mesh->indices, mesh->colors);
+    std::vector<std::uint8_t> bones(mesh->positions.size() * kBonesStride);
+    for (std::size_t v = 0; v < mesh->positions.size(); ++v) {
+        std::uint8_t* at = &bones[v * kBonesStride];
+        std::memcpy(at, mesh->boneIndices[v].data(), 4);
+        std::memcpy(at + 4, &mesh->boneWeights[v][0], 4 * sizeof(float));
+    }
+    glGenBuffers(1, &m.bonesVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.bonesVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bones.size()), bones.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kBonesAttribute);
+    glVertexAttribPointer(kBonesAttribute, 4, GL_UNSIGNED_BYTE, GL_FALSE, kBonesStride,
+                          byteOffset(0));
+    glEnableVertexAttribArray(kWeightsAttribute);
+    glVertexAttribPointer(kWeightsAttribute, 4, GL_FLOAT, GL_FALSE, kBonesStride, byteOffset(4));
+    glBindVertexArray(0);
+    skinBounds(m, *mesh);
+    return &m;
+}
+
+// The fallback: the figure's vertices bent here and streamed into its own
+// buffer every frame it is seen, then drawn like any mesh.
+SceneRenderer::GpuMesh* SceneRenderer::skinOnCpu(const SkinnedMeshRenderer& figure,
+                                                 const Mat4* palette) {
+    const SkinnedMeshPtr& mesh = figure.mesh;
+    CpuSkin& cpu = cpuSkins_[&figure];
+    cpu.frame = frame_;
+    skinVertices(*mesh, palette, skinnedPositions_, skinnedNormals_);
+    std::vector<float>& vertices = cpuVertices_;
+    interleave(skinnedPositions_, skinnedNormals_, mesh->uvs, vertices);
+    const bool same =
+        !cpu.source.expired() && !cpu.source.owner_before(mesh) && !mesh.owner_before(cpu.source);
+    if (!same) {
+        release(cpu.gpu);
+        cpu.source = mesh;
+        makeVertexArray(cpu.gpu, vertices, GL_STREAM_DRAW, mesh->indices, mesh->colors);
+        glBindVertexArray(0);
+        skinBounds(cpu.gpu, *mesh);
+        return &cpu.gpu;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, cpu.gpu.vbo);
+    const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+    return &cpu.gpu;
 }
 
 void SceneRenderer::release(GpuMesh& m) {
@@ -483,18 +603,33 @@ void SceneRenderer::release(GpuMesh& m) {
         glDeleteBuffers(1, &m.ibo);
     if (m.colorVbo)
         glDeleteBuffers(1, &m.colorVbo);
+    if (m.bonesVbo)
+        glDeleteBuffers(1, &m.bonesVbo);
     m = GpuMesh{};
 }
 
 void SceneRenderer::purgeExpired() {
-    for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (it->second.source.expired()) {
-            release(it->second);
-            it = meshes_.erase(it);
-        } else {
-            ++it;
+    auto purge = [this](auto& table, auto gone, auto gpu) {
+        for (auto it = table.begin(); it != table.end();) {
+            if (gone(it->second)) {
+                release(gpu(it->second));
+                it = table.erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
+    };
+    auto self = [](GpuMesh& m) -> GpuMesh& {
+        return m;
+    };
+    purge(
+        meshes_, [](const GpuMesh& m) { return m.source.expired(); }, self);
+    purge(
+        skinMeshes_, [](const GpuMesh& m) { return m.skinSource.expired(); }, self);
+    // A figure unseen for a while may be gone; its address may come back.
+    purge(
+        cpuSkins_, [this](const CpuSkin& c) { return frame_ - c.frame > 300; },
+        [](CpuSkin& c) -> GpuMesh& { return c.gpu; });
 }
 
 // Only the kinds of component drawn here are visited, from the engine's
@@ -515,6 +650,7 @@ SceneRenderer::Lookups SceneRenderer::gather(const Engine& engine) {
         items_.push_back(
             {r->material.get(), upload(r->mesh), glm::determinant(glm::mat3(model)) < 0.0f, model});
     }
+    gatherSkins(engine);
     for (Camera* cam : engine.componentsOfType<Camera>())
         if (cam->isActiveAndEnabled() && betterCamera(scene.camera, cam))
             scene.camera = cam;
@@ -529,6 +665,51 @@ SceneRenderer::Lookups SceneRenderer::gather(const Engine& engine) {
             break;
         }
     return scene;
+}
+
+// A figure is one item per run of neighbouring pieces that show and wear
+// the same material now: one call per material while the figure is whole.
+void SceneRenderer::gatherSkins(const Engine& engine) {
+    skinDraws_.clear();
+    palette_.clear();
+    for (const SkinnedMeshRenderer* figure : engine.componentsOfType<SkinnedMeshRenderer>()) {
+        if (!figure->mesh || figure->mesh->pieces.empty() || !figure->isActiveAndEnabled())
+            continue;
+        const SkinnedMesh& mesh = *figure->mesh;
+        skinPalette(*figure, figurePalette_);
+        const std::size_t paletteAt = palette_.size();
+        GpuMesh* gpu = nullptr;
+        if (gpuSkinning_) {
+            palette_.insert(palette_.end(), figurePalette_.begin(), figurePalette_.end());
+            gpu = uploadSkin(figure->mesh);
+        } else {
+            gpu = skinOnCpu(*figure, figurePalette_.data());
+        }
+        const Mat4 model = figure->gameObject().localToWorld();
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        const Material* runMaterial = nullptr;
+        for (std::size_t i = 0; i < mesh.pieces.size(); ++i) {
+            const MeshRenderer* source =
+                i < figure->sources.size() ? figure->sources[i].get() : nullptr;
+            const Material* material = source ? source->material.get() : nullptr;
+            if (!material || !source->gameObject().activeInHierarchy()) {
+                runMaterial = nullptr;
+                continue;
+            }
+            const SkinnedMesh::Piece& piece = mesh.pieces[i];
+            if (material == runMaterial) {
+                skinDraws_.back().indexCount += static_cast<GLsizei>(piece.indexCount);
+                continue;
+            }
+            runMaterial = material;
+            skinDraws_.push_back({paletteAt, static_cast<GLsizei>(mesh.boneCount()),
+                                  static_cast<GLsizei>(piece.firstIndex),
+                                  static_cast<GLsizei>(piece.indexCount), gpuSkinning_, figure});
+            items_.push_back(
+                {material, gpu, mirrored, model, 0.0f, static_cast<int>(skinDraws_.size() - 1)});
+        }
+        ++stats_.skinned;
+    }
 }
 
 void SceneRenderer::framePlanes(const Mat4& viewProj, Vec4 (&planes)[6]) {
@@ -677,8 +858,10 @@ void SceneRenderer::bindInstances(const GpuMesh& mesh, std::size_t first) {
 
 namespace {
 
+// A skinned run has bones and an index range of its own, so it never joins another.
 bool sameRun(const auto& a, const auto& b) {
-    return a.material == b.material && a.mesh == b.mesh && a.mirrored == b.mirrored;
+    return a.material == b.material && a.mesh == b.mesh && a.mirrored == b.mirrored && a.skin < 0 &&
+           b.skin < 0;
 }
 
 }  // namespace
@@ -701,33 +884,70 @@ void SceneRenderer::drawShadows(const Lookups& scene, const Camera& camera) {
             item.mesh->clusters.empty() &&
             visible(planes, item.model, item.mesh->centre, item.mesh->radius))
             casters_.push_back(item);
-    // Only the mesh matters here, so runs are as long as they can be.
-    std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) {
+    // Only the mesh matters here, so runs are as long as they can be; a
+    // figure's runs follow each other in index order, to be joined.
+    std::sort(casters_.begin(), casters_.end(), [this](const Item& a, const Item& b) {
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
-        return a.mirrored < b.mirrored;
+        if (a.mirrored != b.mirrored)
+            return a.mirrored < b.mirrored;
+        if (a.skin < 0 || b.skin < 0)
+            return a.skin < b.skin;
+        const SkinDraw &x = skinDraws_[static_cast<std::size_t>(a.skin)],
+                       &y = skinDraws_[static_cast<std::size_t>(b.skin)];
+        if (x.figure != y.figure)
+            return std::less<>()(x.figure, y.figure);
+        return x.firstIndex < y.firstIndex;
     });
     stats_.shadowCasters = static_cast<int>(casters_.size());
     shadowMatrix_ = shadowTextureMatrix(lightViewProj);
     shadowsThisFrame_ = true;
     streamInstances(casters_);
     shadowMap_.begin(lightViewProj);
-    for (std::size_t first = 0; first < casters_.size();) {
-        const Item& head = casters_[first];
-        std::size_t end = first + 1;
-        while (end < casters_.size() && casters_[end].mesh == head.mesh &&
-               casters_[end].mirrored == head.mirrored)
-            ++end;
-        glFrontFace(head.mirrored ? GL_CCW : GL_CW);
-        bindInstances(*head.mesh, first);
-        glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - first));
-        ++stats_.drawCalls;
-        first = end;
-    }
+    drawShadowCasters();
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     shadowMap_.end();
+}
+
+void SceneRenderer::drawShadowCasters() {
+    for (std::size_t first = 0; first < casters_.size();) {
+        const Item& head = casters_[first];
+        std::size_t end = first + 1;
+        glFrontFace(head.mirrored ? GL_CCW : GL_CW);
+        if (head.skin < 0) {
+            while (end < casters_.size() && casters_[end].mesh == head.mesh &&
+                   casters_[end].mirrored == head.mirrored && casters_[end].skin < 0)
+                ++end;
+            shadowMap_.usePlain();
+            bindInstances(*head.mesh, first);
+            glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(end - first));
+            ++stats_.drawCalls;
+            first = end;
+            continue;
+        }
+        // The material does not matter to depth: a figure's neighbouring runs go as one.
+        const SkinDraw& draw = skinDraws_[static_cast<std::size_t>(head.skin)];
+        GLsizei count = draw.indexCount;
+        while (end < casters_.size() && casters_[end].skin >= 0) {
+            const SkinDraw& next = skinDraws_[static_cast<std::size_t>(casters_[end].skin)];
+            if (next.figure != draw.figure || next.firstIndex != draw.firstIndex + count)
+                break;
+            count += next.indexCount;
+            ++end;
+        }
+        if (draw.gpu)
+            shadowMap_.useSkinned(&palette_[draw.palette], draw.bones);
+        else
+            shadowMap_.usePlain();
+        bindInstances(*head.mesh, first);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, count, GL_UNSIGNED_INT,
+            byteOffset(static_cast<std::size_t>(draw.firstIndex) * sizeof(std::uint32_t)), 1);
+        ++stats_.drawCalls;
+        first = end;
+    }
 }
 
 void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj) {
@@ -756,7 +976,10 @@ void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scen
         const Item& head = items[first];
         std::size_t end = first + 1;
         while (end < items.size() && sameRun(items[end], head)) ++end;
-        const Program* program = this->program(head.material->pattern, shadowsThisFrame_);
+        const SkinDraw* skin =
+            head.skin < 0 ? nullptr : &skinDraws_[static_cast<std::size_t>(head.skin)];
+        const Program* program =
+            this->program(head.material->pattern, shadowsThisFrame_, skin && skin->gpu);
         if (!program) {
             first = end;
             continue;
@@ -782,7 +1005,15 @@ void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scen
         // The view's z flip turns front faces clockwise; a mirroring scale turns them back.
         glFrontFace(head.mirrored ? GL_CCW : GL_CW);
         bindInstances(*head.mesh, first);
-        if (end - first == 1 && !head.mesh->clusters.empty()) {
+        if (skin) {
+            if (skin->gpu)
+                glUniformMatrix4fv(program->bones, skin->bones, GL_FALSE,
+                                   &palette_[skin->palette][0][0]);
+            glDrawElementsInstanced(
+                GL_TRIANGLES, skin->indexCount, GL_UNSIGNED_INT,
+                byteOffset(static_cast<std::size_t>(skin->firstIndex) * sizeof(std::uint32_t)), 1);
+            ++stats_.drawCalls;
+        } else if (end - first == 1 && !head.mesh->clusters.empty()) {
             drawClusters(*head.mesh, head.model, !head.material->unlit);
         } else {
             glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,

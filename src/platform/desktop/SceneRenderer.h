@@ -14,10 +14,13 @@
 // inside the sun's square (ShadowMap.h) are drawn once more into the shadow
 // map. Translucent materials go after the opaque ones, farthest first,
 // blended and without writing depth, and the particles last of all
-// (ParticleRenderer.h). Meshes are uploaded once and found again by
-// address; the cache holds a weak reference so that a freed mesh whose
-// address is reused is never mistaken for the new one. Nothing is allocated
-// per frame once the lists have grown.
+// (ParticleRenderer.h). A skinned figure (SkinnedMesh.h) is one item per
+// run of its pieces that share a material, bent by its bone matrices in the
+// vertex shader; in the shadow pass its runs join into one call. A driver
+// that cannot build the skinning shaders gets the figures bent on the CPU
+// into a buffer of their own, drawn by the plain shaders. Meshes are uploaded once and found again
+// by address; the cache holds a weak reference so that a freed mesh whose address is reused is
+// never mistaken for the new one. Nothing is allocated per frame once the lists have grown.
 //
 // Needs a current OpenGL 3.3 core context for its whole life.
 #pragma once
@@ -42,7 +45,9 @@ class Engine;
 class Camera;
 class Light;
 class ParticleBurst;
+class SkinnedMeshRenderer;
 struct Mesh;
+struct SkinnedMesh;
 struct Material;
 
 class SceneRenderer {
@@ -52,6 +57,7 @@ public:
         int drawn = 0;   // renderers drawn
         int culled = 0;  // renderers outside the view
         int shadowCasters = 0;
+        int skinned = 0;  // skinned figures drawn
     };
 
     SceneRenderer() = default;
@@ -63,6 +69,10 @@ public:
     // What init had to leave out on this driver (shadows, particles), one
     // line each, for the log; the picture is drawn without it.
     const std::vector<std::string>& notices() const { return notices_; }
+    // Whether figures are skinned in the shaders (else on the CPU). Turning it
+    // on takes effect only where init found the driver able.
+    bool gpuSkinning() const { return gpuSkinning_; }
+    void setGpuSkinning(bool on) { gpuSkinning_ = on && gpuSkinningWorks_; }
     // Clears and draws into the bound framebuffer of width x height pixels.
     void draw(const Engine& engine, int width, int height);
     const Stats& stats() const { return stats_; }
@@ -70,7 +80,8 @@ public:
 private:
     struct GpuMesh {
         std::weak_ptr<const Mesh> source;
-        GLuint vao = 0, vbo = 0, ibo = 0, colorVbo = 0;
+        std::weak_ptr<const SkinnedMesh> skinSource;  // for a skinned figure's mesh
+        GLuint vao = 0, vbo = 0, ibo = 0, colorVbo = 0, bonesVbo = 0;
         GLsizei indexCount = 0;
         Vec3 centre{0.0f};
         float radius = 0.0f;
@@ -82,6 +93,22 @@ private:
         bool mirrored;
         Mat4 model;
         float depth = 0.0f;  // along the view, for the translucent pass
+        int skin = -1;       // into skinDraws_; -1: a plain mesh
+    };
+    // A run of a skinned figure's pieces: its index range and, skinned in
+    // the shader, where its bone matrices start in palette_.
+    struct SkinDraw {
+        std::size_t palette = 0;
+        GLsizei bones = 0;
+        GLsizei firstIndex = 0, indexCount = 0;
+        bool gpu = false;
+        const void* figure = nullptr;  // runs of one figure join in the shadow pass
+    };
+    // A figure skinned on the CPU: its own buffers, refilled each frame.
+    struct CpuSkin {
+        std::weak_ptr<const SkinnedMesh> source;
+        GpuMesh gpu;
+        unsigned frame = 0;  // last filled
     };
     struct Lookups {
         Camera* camera = nullptr;
@@ -95,12 +122,13 @@ private:
         bool failed = false;
         GLint viewProj, cameraPos, cameraForward, lightDir, lightColor, ambient, fogMode, fogColor,
             fogParams, base, second, patternScale, marks, markColor, unlit, alpha, shininess,
-            shadowMatrix, shadowMap;
+            shadowMatrix, shadowMap, bones;
     };
 
     // The pattern's program, with or without the shadow lookup, built on
     // first use; nullptr (and why) if it will not build.
-    const Program* program(Pattern pattern, bool shadows, std::string* error = nullptr);
+    const Program* program(Pattern pattern, bool shadows, bool skinned = false,
+                           std::string* error = nullptr);
     Lookups gather(const Engine& engine);
     static void framePlanes(const Mat4& viewProj, Vec4 (&planes)[6]);
     void cull(const Mat4& viewProj, const Lookups& scene, const Camera& camera);
@@ -119,6 +147,10 @@ private:
     // fogged: the material takes fog, so clusters lost in it are left out.
     void drawClusters(const GpuMesh& mesh, const Mat4& model, bool fogged);
     GpuMesh* upload(const std::shared_ptr<const Mesh>& mesh);
+    GpuMesh* uploadSkin(const std::shared_ptr<const SkinnedMesh>& mesh);
+    GpuMesh* skinOnCpu(const SkinnedMeshRenderer& figure, const Mat4* palette);
+    void gatherSkins(const Engine& engine);
+    void drawShadowCasters();
     void release(GpuMesh& m);
     void purgeExpired();
     void drawSky(const Camera& camera, const RenderSettings& settings, const Mat4& viewProj);
@@ -130,7 +162,9 @@ private:
     bool initSky(std::string& error);
 
     static constexpr int kPatterns = 5;
-    Program programs_[kPatterns][2];  // [pattern][without, with shadows]
+    Program programs_[kPatterns][2][2];  // [pattern][without, with shadows][plain, skinned]
+    bool gpuSkinningWorks_ = false;
+    bool gpuSkinning_ = false;
     ShadowMap shadowMap_;
     bool shadows_ = false;  // the map works on this driver
     bool shadowsThisFrame_ = false;
@@ -146,6 +180,13 @@ private:
             cloudColor;
     } sky_{};
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const SkinnedMesh*, GpuMesh> skinMeshes_;
+    std::unordered_map<const SkinnedMeshRenderer*, CpuSkin> cpuSkins_;
+    std::vector<SkinDraw> skinDraws_;
+    std::vector<Mat4> palette_;  // this frame's bone matrices, figure after figure
+    std::vector<Mat4> figurePalette_;
+    std::vector<Vec3> skinnedPositions_, skinnedNormals_;
+    std::vector<float> cpuVertices_;
     std::vector<Item> items_;
     std::vector<Item> casters_;      // this frame's shadow casters
     std::vector<Item> translucent_;  // split off items_ after culling

@@ -1,6 +1,7 @@
 #include "platform/desktop/ShadowMap.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/desktop/GlProgram.h"
 
@@ -13,6 +14,21 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 3) in mat4 aModel;
 uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * aModel * vec4(aPosition, 1.0); }
+)";
+
+// The same bend as the scene shader's, so a figure's shadow is its shape.
+const char* kSkinnedDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+layout(location = 11) in vec4 aBones;
+layout(location = 12) in vec4 aWeights;
+uniform mat4 uViewProj;
+uniform mat4 uBones[MAX_BONES];
+void main() {
+    mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+                uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+    gl_Position = uViewProj * aModel * (skin * vec4(aPosition, 1.0));
+}
 )";
 
 const char* kDepthFragment = R"(#version 330 core
@@ -49,6 +65,35 @@ ShadowMap::~ShadowMap() {
         glDeleteTextures(1, &depth_);
     if (program_)
         glDeleteProgram(program_);
+    if (skinnedProgram_)
+        glDeleteProgram(skinnedProgram_);
+}
+
+bool ShadowMap::initSkinning(int maxBones, std::string& error) {
+    const std::string vertex = "#version 330 core\n#define MAX_BONES " + std::to_string(maxBones) +
+                               "\n" + kSkinnedDepthVertex;
+    skinnedProgram_ = buildProgram("skinned shadow depth", vertex.c_str(), kDepthFragment, error);
+    if (!skinnedProgram_)
+        return false;
+    skinnedViewProj_ = glGetUniformLocation(skinnedProgram_, "uViewProj");
+    bones_ = glGetUniformLocation(skinnedProgram_, "uBones");
+    return true;
+}
+
+void ShadowMap::useSkinned(const Mat4* palette, int count) {
+    if (!skinnedBound_) {
+        glUseProgram(skinnedProgram_);
+        glUniformMatrix4fv(skinnedViewProj_, 1, GL_FALSE, &lightViewProj_[0][0]);
+        skinnedBound_ = true;
+    }
+    glUniformMatrix4fv(bones_, count, GL_FALSE, &palette[0][0][0]);
+}
+
+void ShadowMap::usePlain() {
+    if (!skinnedBound_)
+        return;
+    glUseProgram(program_);
+    skinnedBound_ = false;
 }
 
 bool ShadowMap::init(std::string& error) {
@@ -107,6 +152,8 @@ void ShadowMap::begin(const Mat4& lightViewProj) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(program_);
     glUniformMatrix4fv(viewProj_, 1, GL_FALSE, &lightViewProj[0][0]);
+    lightViewProj_ = lightViewProj;
+    skinnedBound_ = false;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);

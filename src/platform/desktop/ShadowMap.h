@@ -51,11 +51,20 @@ public:
     void begin(const Mat4& lightViewProj);
     // Back to the framebuffer that was bound before begin.
     void end();
+    // The depth program for skinned figures (SkinnedMesh.h), with up to
+    // maxBones matrices; false, and why, when the driver will not build it.
+    bool initSkinning(int maxBones, std::string& error);
+    // Between begin and end: draw what follows bent by `palette`'s `count`
+    // bone matrices, or (usePlain) as plain meshes again.
+    void useSkinned(const Mat4* palette, int count);
+    void usePlain();
     GLuint texture() const { return depth_; }
 
 private:
-    GLuint fbo_ = 0, depth_ = 0, program_ = 0;
-    GLint viewProj_ = -1;
+    GLuint fbo_ = 0, depth_ = 0, program_ = 0, skinnedProgram_ = 0;
+    GLint viewProj_ = -1, skinnedViewProj_ = -1, bones_ = -1;
+    Mat4 lightViewProj_{1.0f};
+    bool skinnedBound_ = false;
     GLint previousFbo_ = 0;
     GLint previousViewport_[4] = {0, 0, 0, 0};
 };

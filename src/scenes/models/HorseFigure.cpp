@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMesh.h"
 #include "scenes/models/Wardrobe.h"
 
 namespace hr::models {
@@ -129,11 +130,17 @@ void look(GameObject& o, MeshPtr mesh, MaterialPtr material) {
 
 // A part whose look hangs below its pivot (legs, the tail): the pivot turns,
 // the piece follows.
-void hangingPiece(Engine& e, GameObject& pivot, MeshPtr mesh, MaterialPtr m) {
-    look(part(e, "Mesh", pivot, Vec3{0.0f}), std::move(mesh), std::move(m));
+GameObject& hangingPiece(Engine& e, GameObject& pivot, MeshPtr mesh, MaterialPtr m) {
+    GameObject& piece = part(e, "Mesh", pivot, Vec3{0.0f});
+    look(piece, std::move(mesh), std::move(m));
+    return piece;
 }
 
-void buildLegs(Engine& e, GameObject& body, const HorseMaterials& l) {
+// Where the skin bends: each joint a little way into the child piece from
+// where it leaves its parent, so the parent's surface holds still and the
+// child's first ring turns with it.
+void buildLegs(Engine& e, GameObject& body, const HorseMaterials& l, const GameObject& torso,
+               std::vector<SkinJoint>& joints) {
     using namespace horse;
     struct Leg {
         const char* name;
@@ -147,28 +154,37 @@ void buildLegs(Engine& e, GameObject& body, const HorseMaterials& l) {
                         {"LegBackRight", kLegSpreadX, -kLegSpreadZ, m.hindLeg}};
     for (const Leg& leg : legs) {
         GameObject& pivot = part(e, leg.name, body, {leg.x, kHipHeight, leg.z});
-        hangingPiece(e, pivot, leg.mesh, l.coat);
+        GameObject& mesh = hangingPiece(e, pivot, leg.mesh, l.coat);
+        // The hip: the leg leaves the barrel just under the pivot.
+        joints.push_back({&mesh, &torso, {0.0f, -0.02f, 0.0f}, {0.0f, -1.0f, 0.0f}, 0.14f});
         look(part(e, "Hoof", pivot, Vec3{0.0f}), horseMeshes().hoof, l.hoof);
     }
 }
 
-void buildHead(Engine& e, GameObject& body, const HorseMaterials& l) {
+void buildHead(Engine& e, GameObject& body, const HorseMaterials& l, const GameObject& torso,
+               std::vector<SkinJoint>& joints) {
     using namespace horse;
     GameObject& neck = part(e, "HorseNeck", body, {0.0f, kTorsoHeight + 0.2f, 0.75f});
     neck.setLocalEulerAngles({-35.0f, 0.0f, 0.0f});
     const HorseMeshes& m = horseMeshes();
     look(neck, m.neck, l.coat);
+    // The neck's root sits in the chest; the crest and the mane bend there together.
+    const Vec3 neckRoot{0.0f, -0.03f, -0.3f};
+    joints.push_back({&neck, &torso, neckRoot, {0.0f, 0.0f, 1.0f}, 0.15f});
     GameObject& head = part(e, "HorseHead", neck, {0.0f, 0.1f, 0.5f});
     head.setLocalEulerAngles({60.0f, 0.0f, 0.0f});
     look(head, m.head, l.coat);
+    joints.push_back({&head, &neck, {0.0f, 0.0f, -0.22f}, {0.0f, 0.0f, 1.0f}, 0.08f});
     for (float side : {-1.0f, 1.0f}) {
         GameObject& ear =
             part(e, side < 0 ? "EarLeft" : "EarRight", head, {side * 0.06f, 0.12f, -0.2f});
         ear.setLocalEulerAngles({-20.0f, 0.0f, side * -15.0f});
         look(ear, m.ear, l.coat);
     }
-    GameObject& mane = part(e, "HorseHairs01", neck, {0.0f, 0.2f, -0.05f});
+    const Vec3 maneAt{0.0f, 0.2f, -0.05f};
+    GameObject& mane = part(e, "HorseHairs01", neck, maneAt);
     look(mane, m.mane, l.hair);
+    joints.push_back({&mane, &torso, neckRoot - maneAt, {0.0f, 0.0f, 1.0f}, 0.15f});
     GameObject& forelock = part(e, "HorseHairs02", head, {0.0f, 0.15f, -0.2f});
     look(forelock, m.forelock, l.hair);
 }
@@ -197,14 +213,17 @@ HorseBodyParts buildHorseBody(Engine& e, GameObject& root, const HorseMaterials&
     GameObject& torso = part(e, "HorseBody", body, {0.0f, kTorsoHeight, 0.0f});
     look(torso, horseMeshes().torso, looks.coat);
     parts.torso = &torso;
-    buildHead(e, body, looks);
+    std::vector<SkinJoint> joints;
+    buildHead(e, body, looks, torso, joints);
     GameObject& tail = part(e, "HorseTail", body, {0.0f, kTorsoHeight + 0.15f, -0.82f});
-    hangingPiece(e, tail, horseMeshes().tail, looks.hair);
+    GameObject& dock = hangingPiece(e, tail, horseMeshes().tail, looks.hair);
+    joints.push_back({&dock, &torso, {0.0f, -0.05f, 0.0f}, {0.0f, -1.0f, 0.0f}, 0.1f});
     GameObject& seat = part(e, "HorseSeat", body, {0.0f, kSaddleHeight, -0.05f});
     look(seat, horseMeshes().saddle, looks.saddle);
     parts.seat = &seat;
-    buildLegs(e, body, looks);
+    buildLegs(e, body, looks, torso, joints);
     parts.wings = &buildWings(e, body, looks);
+    buildSkin(body, joints);
     return parts;
 }
 

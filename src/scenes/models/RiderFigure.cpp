@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMesh.h"
 #include "scenes/models/Wardrobe.h"
 
 namespace hr::models {
@@ -142,24 +143,44 @@ const RiderMeshes& riderMeshes(const Humanoid& body) {
     return meshes;
 }
 
-void wear(Engine& e, GameObject* bone, const char* name, MeshPtr mesh, MaterialPtr material) {
+GameObject* wear(Engine& e, GameObject* bone, const char* name, MeshPtr mesh,
+                 MaterialPtr material) {
     if (!bone)
-        return;
+        return nullptr;
     GameObject& piece = e.createObject(name, bone);
     auto* r = piece.addComponent<MeshRenderer>();
     r->mesh = std::move(mesh);
     r->material = std::move(material);
+    return &piece;
 }
 
-void dress(Engine& e, const Humanoid& body, const RiderMaterials& o) {
+// Each piece bends into the one it grows out of, over `radius` either side
+// of its bone's joint, along the bone toward `next`.
+struct Bend {
+    std::vector<SkinJoint>& joints;
+    const Humanoid& body;
+    void operator()(const GameObject* child, const GameObject* parent, HumanBone next,
+                    float radius) const {
+        const Vec3 along = offsetOf(body, next);
+        if (child && parent && glm::length(along) > 1e-5f)
+            joints.push_back({child, parent, Vec3{0.0f}, glm::normalize(along), radius});
+    }
+};
+
+std::vector<SkinJoint> dress(Engine& e, const Humanoid& body, const RiderMaterials& o) {
     using B = HumanBone;
     const RiderMeshes& m = riderMeshes(body);
-    wear(e, body.bone(B::Hips), "Breeches", m.pelvis, o.breeches);
-    wear(e, body.bone(B::Spine), "Jacket", m.waist, o.jacket);
-    wear(e, body.bone(B::Chest), "Jacket", m.chest, o.jacket);
-    wear(e, body.bone(B::Neck), "Neck", m.neck, o.skin);
+    std::vector<SkinJoint> joints;
+    const Bend bend{joints, body};
+    GameObject* pelvis = wear(e, body.bone(B::Hips), "Breeches", m.pelvis, o.breeches);
+    GameObject* waist = wear(e, body.bone(B::Spine), "Jacket", m.waist, o.jacket);
+    GameObject* chest = wear(e, body.bone(B::Chest), "Jacket", m.chest, o.jacket);
+    GameObject* neck = wear(e, body.bone(B::Neck), "Neck", m.neck, o.skin);
+    bend(waist, pelvis, B::Chest, 0.06f);
+    bend(chest, waist, B::Neck, 0.06f);
+    bend(neck, chest, B::Head, 0.03f);
     GameObject* head = body.bone(B::Head);
-    wear(e, head, "Face", m.head, o.skin);
+    bend(wear(e, head, "Face", m.head, o.skin), neck, B::Head, 0.03f);
     wear(e, head, "Helmet", m.helmet, o.helmet);
     wear(e, head, "Peak", m.peak, o.peak);
     if (o.ponytail)
@@ -176,13 +197,19 @@ void dress(Engine& e, const Humanoid& body, const RiderMaterials& o) {
     for (int s = 0; s < 2; ++s) {
         const Limbs& l = sides[s];
         const Side& shape = m.side[s];
-        wear(e, body.bone(l.upperArm), "Sleeve", shape.upperArm, o.jacket);
-        wear(e, body.bone(l.lowerArm), "Sleeve", shape.lowerArm, o.jacket);
-        wear(e, body.bone(l.hand), "Glove", shape.glove, o.gloves);
-        wear(e, body.bone(l.upperLeg), "Breeches", shape.thigh, o.breeches);
-        wear(e, body.bone(l.lowerLeg), "Boot", shape.boot, o.boots);
+        GameObject* upperArm = wear(e, body.bone(l.upperArm), "Sleeve", shape.upperArm, o.jacket);
+        GameObject* lowerArm = wear(e, body.bone(l.lowerArm), "Sleeve", shape.lowerArm, o.jacket);
+        GameObject* glove = wear(e, body.bone(l.hand), "Glove", shape.glove, o.gloves);
+        GameObject* thigh = wear(e, body.bone(l.upperLeg), "Breeches", shape.thigh, o.breeches);
+        GameObject* boot = wear(e, body.bone(l.lowerLeg), "Boot", shape.boot, o.boots);
         wear(e, body.bone(l.foot), "Boot", shape.foot, o.boots);
+        bend(upperArm, chest, l.lowerArm, 0.05f);
+        bend(lowerArm, upperArm, l.hand, 0.04f);
+        bend(glove, lowerArm, l.hand, 0.02f);
+        bend(thigh, pelvis, l.lowerLeg, 0.07f);
+        bend(boot, thigh, l.foot, 0.05f);
     }
+    return joints;
 }
 
 // Turns bone so that its child's offset points along the world-relative
@@ -208,7 +235,7 @@ HumanoidProportions riderBuild() {
 GameObject& buildRider(Engine& e, GameObject& parent, const std::string& name, int rider) {
     GameObject& root = e.createObject(name, &parent);
     const Humanoid& body = buildHumanoidSkeleton(e, root, riderBuild());
-    dress(e, body, makeOutfit(rider));
+    buildSkin(root, dress(e, body, makeOutfit(rider)));
     return root;
 }
 
