@@ -4,6 +4,7 @@
 // a server answer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -37,6 +38,44 @@ void BM_PollWithRequestsInFlight(benchmark::State& state) {
     requests.clear();
 }
 BENCHMARK(BM_PollWithRequestsInFlight)->Arg(0)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+// The frame's side of a picture answer far over the cap, sent in chunks
+// without a declared length (8 MiB against the 4 MiB cap): the longest
+// single poll() and how many polls took over 1 ms. Each iteration is one
+// whole download; the time is the frame thread's total in poll().
+void BM_PollThroughAnOversizePicture(benchmark::State& state) {
+    TestService service;
+    service.setFault(
+        {.mode = FaultMode::Oversize, .path = "/picture.png", .oversizeBytes = 8u << 20});
+    HttpClient client;
+    double longestMs = 0.0;
+    long over1Ms = 0, polls = 0;
+    for (auto _ : state) {
+        std::shared_ptr<ImageRequest> image =
+            client.getImage(pictureOptions(service.url("picture.png")));
+        double inPoll = 0.0;
+        while (!image->isDone()) {
+            const auto start = std::chrono::steady_clock::now();
+            client.poll();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            inPoll += ms;
+            longestMs = std::max(longestMs, ms);
+            over1Ms += ms > 1.0 ? 1 : 0;
+            ++polls;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));  // the rest of a frame
+        }
+        state.SetIterationTime(inPoll / 1000.0);
+    }
+    state.counters["longest_poll_ms"] = longestMs;
+    state.counters["polls_over_1ms"] = static_cast<double>(over1Ms);
+    state.counters["polls"] = static_cast<double>(polls);
+}
+BENCHMARK(BM_PollThroughAnOversizePicture)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DecodePicture(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
