@@ -1,17 +1,22 @@
-// Design note. HttpClientCore owns every libcurl handle. A request handle
-// (HttpRequest/ImageRequest) holds the core weakly plus an id, and the core
-// holds each handle weakly, so neither keeps the other alive:
+// Design note. Every libcurl handle lives on the client's network thread,
+// which alone runs curl_multi_perform: receiving, TLS and the copying of
+// bodies never happen on the frame thread, however much or however fast a
+// server sends. The frame thread and the network thread meet at two queues
+// under one mutex:
 //
-//   get() -> Transfer (easy handle, body buffer) in transfers_, keyed by id
-//   poll() -> curl_multi_perform -> finished transfers leave transfers_ first,
-//             then each live, still-pending owner gets its result, then its
-//             callback runs.
+//   get() -> a Start command (id, options) -> the network thread makes the
+//            Transfer (easy handle, body buffer) and adds it to the multi handle
+//   cancel() -> a Cancel command; the transfer and its buffer go there
+//   the network thread -> a Result (outcome, status, error, body) per finished
+//            transfer -> poll() takes them, and each live, still-pending owner
+//            gets its result, then its callback runs.
 //
-// Taking a finished transfer out of the map before any callback runs is what
-// makes callbacks safe to start, cancel or drop requests (their own included).
-// A cancel() erases the transfer, which detaches its easy handle from the
-// multi handle there and then; its write callback can only run inside
-// curl_multi_perform, so nothing touches the freed buffer afterwards.
+// The frame thread keeps, per id, the owner's weak handle and its callback
+// (pending_); a cancel() erases that entry at once, so a result that arrives
+// later finds no one and is dropped. Taking all results out of the queue
+// before any callback runs is what makes callbacks safe to start, cancel or
+// drop requests (their own included). A body is moved, never copied, on its
+// way to its owner.
 //
 // Pictures ride on an inner HttpRequest owned by the ImageRequest. A finished
 // download hands its bytes to the DecodeWorker; poll() collects the decoded
@@ -22,8 +27,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -92,13 +100,14 @@ public:
     void startImage(const std::shared_ptr<HttpClientCore>& self,
                     const std::shared_ptr<ImageRequest>& image, HttpRequestOptions options,
                     HttpClient::ImageCallback onDone);
-    void cancelTransfer(std::uint64_t id) { transfers_.erase(id); }
+    void cancelTransfer(std::uint64_t id);
     void cancelImage(std::uint64_t id);
     void poll();
     void shutDown();
-    std::size_t inFlight() const { return transfers_.size() + decodesRunning_; }
+    std::size_t inFlight() const { return pending_.size() + decodesRunning_; }
 
 private:
+    // Network thread only.
     struct Transfer {
         Transfer() = default;
         ~Transfer();
@@ -113,6 +122,23 @@ private:
         bool tooLarge = false;
         std::string body;
         char errorText[CURL_ERROR_SIZE] = {};
+    };
+    // From the frame thread to the network thread.
+    struct Command {
+        std::uint64_t id = 0;
+        bool cancel = false;
+        HttpRequestOptions options;  // for a start
+    };
+    // From the network thread to the frame thread.
+    struct Result {
+        std::uint64_t id = 0;
+        RequestOutcome outcome = RequestOutcome::NetworkError;
+        long status = 0;
+        std::string error;
+        std::string body;
+    };
+    // Frame thread only: who waits for each transfer.
+    struct Pending {
         std::weak_ptr<HttpRequest> owner;
         HttpClient::Callback onDone;
     };
@@ -131,25 +157,39 @@ private:
     };
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user);
-    std::string configure(Transfer& transfer, const HttpRequestOptions& options);
+    static std::string configure(Transfer& transfer, const HttpRequestOptions& options);
+    void send(Command command);
     void refuse(const std::shared_ptr<HttpRequest>& request, HttpClient::Callback onDone,
                 std::string error);
     void deliverRefused();
-    std::vector<std::pair<std::unique_ptr<Transfer>, CURLcode>> takeFinishedTransfers();
-    void complete(Transfer& transfer, CURLcode code);
+    void deliverResults();
     void onDownloaded(std::uint64_t imageId, HttpRequest& download);
     void deliverDecoded();
     void finishImage(std::uint64_t imageId, RequestOutcome outcome, long status, std::string error,
                      RgbaImage image);
 
+    // The network thread.
+    void run();
+    void apply(std::vector<Command>& commands);
+    void startTransfer(Command& command);
+    void collectFinished();
+    static Result resultOf(Transfer& transfer, CURLcode code);
+
     HttpClientConfig config_;
     CURLM* multi_ = nullptr;
     std::uint64_t nextId_ = 1;
-    std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
+    std::unordered_map<std::uint64_t, Pending> pending_;
     std::vector<Refused> refused_;
     std::unordered_map<std::uint64_t, PendingImage> images_;
     std::size_t decodesRunning_ = 0;
     bool polling_ = false;
+
+    std::mutex mutex_;  // guards commands_, results_ and stopping_
+    std::vector<Command> commands_;
+    std::vector<Result> results_;
+    bool stopping_ = false;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;  // network thread
+    std::thread network_;
     DecodeWorker decoder_;  // last: joined before the maps it reports into go
 };
 
@@ -200,8 +240,10 @@ HttpClientCore::HttpClientCore(HttpClientConfig config) : config_(config) {
     // Reference-counted and thread-safe in the libcurl we build against.
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
-    if (multi_ != nullptr)
+    if (multi_ != nullptr) {
         curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, config_.maxCachedConnections);
+        network_ = std::thread([this] { run(); });
+    }
 }
 
 HttpClientCore::~HttpClientCore() {
@@ -273,6 +315,14 @@ void HttpClientCore::refuse(const std::shared_ptr<HttpRequest>& request,
     refused_.push_back({request, std::move(onDone), std::move(error)});
 }
 
+void HttpClientCore::send(Command command) {
+    {
+        std::lock_guard lock(mutex_);
+        commands_.push_back(std::move(command));
+    }
+    curl_multi_wakeup(multi_);
+}
+
 void HttpClientCore::start(const std::shared_ptr<HttpClientCore>& self,
                            const std::shared_ptr<HttpRequest>& request, HttpRequestOptions options,
                            HttpClient::Callback onDone) {
@@ -284,25 +334,15 @@ void HttpClientCore::start(const std::shared_ptr<HttpClientCore>& self,
     if (inFlight() >= config_.maxInFlight) {
         return refuse(request, std::move(onDone), "too many requests in flight");
     }
-    if (multi_ == nullptr)
+    if (multi_ == nullptr || !network_.joinable())
         return refuse(request, std::move(onDone), "HTTP client unavailable");
+    pending_.emplace(request->transferId_, Pending{request, std::move(onDone)});
+    send({.id = request->transferId_, .cancel = false, .options = std::move(options)});
+}
 
-    auto transfer = std::make_unique<Transfer>();
-    transfer->easy = curl_easy_init();
-    if (transfer->easy == nullptr)
-        return refuse(request, std::move(onDone), "out of memory");
-    transfer->maxBodyBytes = options.maxBodyBytes;
-    if (std::string error = configure(*transfer, options); !error.empty()) {
-        return refuse(request, std::move(onDone), std::move(error));
-    }
-    if (curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
-        return refuse(request, std::move(onDone), "could not start the request");
-    }
-    transfer->attachedTo = multi_;
-    transfer->id = request->transferId_;
-    transfer->owner = request;
-    transfer->onDone = std::move(onDone);
-    transfers_.emplace(request->transferId_, std::move(transfer));
+void HttpClientCore::cancelTransfer(std::uint64_t id) {
+    if (pending_.erase(id) != 0)
+        send({.id = id, .cancel = true, .options = {}});
 }
 
 void HttpClientCore::startImage(const std::shared_ptr<HttpClientCore>& self,
@@ -331,7 +371,7 @@ void HttpClientCore::cancelImage(std::uint64_t id) {
 }
 
 void HttpClientCore::poll() {
-    if (polling_ || multi_ == nullptr)
+    if (polling_)
         return;
     polling_ = true;
     struct Reset {
@@ -340,9 +380,7 @@ void HttpClientCore::poll() {
     } reset{polling_};
 
     deliverRefused();
-    int running = 0;
-    curl_multi_perform(multi_, &running);
-    for (auto& [transfer, code] : takeFinishedTransfers()) complete(*transfer, code);
+    deliverResults();
     deliverDecoded();
 }
 
@@ -357,9 +395,86 @@ void HttpClientCore::deliverRefused() {
     }
 }
 
-std::vector<std::pair<std::unique_ptr<HttpClientCore::Transfer>, CURLcode>>
-HttpClientCore::takeFinishedTransfers() {
-    std::vector<std::pair<std::unique_ptr<Transfer>, CURLcode>> finished;
+void HttpClientCore::deliverResults() {
+    std::vector<Result> results;
+    {
+        std::lock_guard lock(mutex_);
+        results.swap(results_);
+    }
+    // Every finished transfer leaves pending_ before any callback runs.
+    std::vector<std::pair<Pending, Result>> finished;
+    for (Result& result : results) {
+        const auto it = pending_.find(result.id);
+        if (it == pending_.end())
+            continue;  // cancelled after it finished
+        finished.emplace_back(std::move(it->second), std::move(result));
+        pending_.erase(it);
+    }
+    for (auto& [waiter, result] : finished) {
+        const auto owner = waiter.owner.lock();
+        if (!owner || owner->isDone())
+            continue;  // dropped, or cancelled by an earlier callback
+        owner->finish(result.outcome, result.status, std::move(result.error),
+                      std::move(result.body));
+        if (waiter.onDone)
+            waiter.onDone(*owner);
+    }
+}
+
+// --- The network thread ------------------------------------------------------
+
+void HttpClientCore::run() {
+    std::vector<Command> commands;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                break;
+            commands.swap(commands_);
+        }
+        apply(commands);
+        commands.clear();
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        collectFinished();
+        // Wakes on socket activity, a curl timer, or send() and shutDown().
+        curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    transfers_.clear();
+}
+
+void HttpClientCore::apply(std::vector<Command>& commands) {
+    for (Command& command : commands) {
+        if (command.cancel) {
+            // Detaches the easy handle there and then: no write callback follows.
+            transfers_.erase(command.id);
+        } else {
+            startTransfer(command);
+        }
+    }
+}
+
+void HttpClientCore::startTransfer(Command& command) {
+    auto fail = [&](std::string error) {
+        std::lock_guard lock(mutex_);
+        results_.push_back({command.id, RequestOutcome::NetworkError, 0, std::move(error), {}});
+    };
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = command.id;
+    transfer->easy = curl_easy_init();
+    if (transfer->easy == nullptr)
+        return fail("out of memory");
+    transfer->maxBodyBytes = command.options.maxBodyBytes;
+    if (std::string error = configure(*transfer, command.options); !error.empty())
+        return fail(std::move(error));
+    if (curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK)
+        return fail("could not start the request");
+    transfer->attachedTo = multi_;
+    transfers_.emplace(command.id, std::move(transfer));
+}
+
+void HttpClientCore::collectFinished() {
+    std::vector<Result> finished;
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
         if (message->msg != CURLMSG_DONE)
@@ -373,24 +488,22 @@ HttpClientCore::takeFinishedTransfers() {
         const auto it = transfers_.find(raw->id);
         if (it == transfers_.end() || it->second.get() != raw)
             continue;
-        curl_multi_remove_handle(multi_, raw->easy);
-        raw->attachedTo = nullptr;
-        finished.emplace_back(std::move(it->second), code);
+        finished.push_back(resultOf(*raw, code));
         transfers_.erase(it);
     }
-    return finished;
+    if (finished.empty())
+        return;
+    std::lock_guard lock(mutex_);
+    for (Result& r : finished) results_.push_back(std::move(r));
 }
 
-void HttpClientCore::complete(Transfer& transfer, CURLcode code) {
-    const auto owner = transfer.owner.lock();
-    if (!owner || owner->isDone())
-        return;  // dropped, or cancelled by an earlier callback
-
-    long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+HttpClientCore::Result HttpClientCore::resultOf(Transfer& transfer, CURLcode code) {
+    Result r;
+    r.id = transfer.id;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        owner->finish(RequestOutcome::NetworkError, status,
-                      "answer larger than " + std::to_string(transfer.maxBodyBytes) + " bytes", {});
+        r.outcome = RequestOutcome::NetworkError;
+        r.error = "answer larger than " + std::to_string(transfer.maxBodyBytes) + " bytes";
     } else if (code != CURLE_OK) {
         std::string_view detail(transfer.errorText);
         while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) {
@@ -399,16 +512,20 @@ void HttpClientCore::complete(Transfer& transfer, CURLcode code) {
         std::string text = curl_easy_strerror(code);
         if (!detail.empty())
             text += std::string(": ") + std::string(detail);
-        owner->finish(RequestOutcome::NetworkError, status, logSafe(text), {});
-    } else if (status < 200 || status > 299) {
-        owner->finish(RequestOutcome::HttpError, status, "HTTP error " + std::to_string(status),
-                      std::move(transfer.body));
+        r.outcome = RequestOutcome::NetworkError;
+        r.error = logSafe(text);
+    } else if (r.status < 200 || r.status > 299) {
+        r.outcome = RequestOutcome::HttpError;
+        r.error = "HTTP error " + std::to_string(r.status);
+        r.body = std::move(transfer.body);
     } else {
-        owner->finish(RequestOutcome::Ok, status, {}, std::move(transfer.body));
+        r.outcome = RequestOutcome::Ok;
+        r.body = std::move(transfer.body);
     }
-    if (transfer.onDone)
-        transfer.onDone(*owner);
+    return r;
 }
+
+// --- Pictures ----------------------------------------------------------------
 
 void HttpClientCore::onDownloaded(std::uint64_t imageId, HttpRequest& download) {
     const auto it = images_.find(imageId);
@@ -461,10 +578,18 @@ void HttpClientCore::finishImage(std::uint64_t imageId, RequestOutcome outcome, 
 }
 
 void HttpClientCore::shutDown() {
+    if (network_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        network_.join();  // it lets go of every transfer on its way out
+    }
     // Detach every owner first: finishing one may drop others' last handles.
     std::vector<std::shared_ptr<HttpRequest>> requests;
-    for (auto& [id, transfer] : transfers_) {
-        if (auto owner = transfer->owner.lock())
+    for (auto& [id, waiter] : pending_) {
+        if (auto owner = waiter.owner.lock())
             requests.push_back(std::move(owner));
     }
     for (Refused& refused : refused_) {
@@ -476,7 +601,7 @@ void HttpClientCore::shutDown() {
         if (auto owner = pending.owner.lock())
             images.push_back(std::move(owner));
     }
-    transfers_.clear();
+    pending_.clear();
     refused_.clear();
     images_.clear();
     for (const auto& request : requests) {

@@ -1,7 +1,8 @@
 // The game's HTTP client: asynchronous GETs on libcurl's multi interface,
-// driven by the frame. The engine calls poll() once per frame on the main
-// thread; poll() never waits on the network, so a slow or dead server never
-// stalls a frame. Requests complete only inside poll(), which is also where
+// run on a network thread of the client's own. The engine calls poll() once
+// per frame on the main thread; poll() only hands over finished results, so
+// neither a slow or dead server nor a fast one sending a flood ever stalls a
+// frame. Requests complete only inside poll(), which is also where
 // completion callbacks run, so a timed routine that resumed on isDone() never
 // sees a request change behind its back.
 //
