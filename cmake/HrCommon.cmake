@@ -51,6 +51,7 @@ function(hr_test name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY HR_UNIT_TEST_TARGETS ${name})
   target_link_libraries(${name} PRIVATE hr_options ${T_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE HR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # Shared test helpers: #include "support/TempDir.h".
