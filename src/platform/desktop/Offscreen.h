@@ -34,6 +34,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const Renderer& renderer() const { return *renderer_; }
+    Renderer& renderer() { return *renderer_; }
 
 private:
     OffscreenContext() = default;

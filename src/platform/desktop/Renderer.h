@@ -51,6 +51,8 @@ public:
     const SceneRenderer::Stats& sceneStats() const { return scene_.stats(); }
     // What this driver cannot show (see SceneRenderer::notices).
     const std::vector<std::string>& notices() const { return scene_.notices(); }
+    // Skinning in the shaders or on the CPU (see SceneRenderer::setGpuSkinning).
+    void setGpuSkinning(bool on) { scene_.setGpuSkinning(on); }
 
     ~Renderer();
 

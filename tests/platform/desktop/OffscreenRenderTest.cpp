@@ -16,6 +16,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SkinnedMesh.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Ui.h"
 
 namespace hr {
@@ -589,6 +591,98 @@ TEST(OffscreenFile, WritesAPngIntoTheWorkingFolder) {
 
     EXPECT_FALSE(renderOffscreen(engine, 64, 36, "/nonexistent-folder/x.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
+
+// A small figure: a red trunk, and a green shin and foot below a knee.
+struct Figure {
+    GameObject* root;
+    GameObject* knee;
+    MeshRenderer* trunk;
+    std::vector<SkinJoint> joints;
+};
+
+Figure buildFigure(Engine& e) {
+    Figure f;
+    f.root = &e.createObject("Figure");
+    auto piece = [&](const char* name, GameObject& parent, Vec3 at, Vec3 size, MaterialPtr look) {
+        GameObject& o = e.createObject(name, &parent);
+        o.setLocalPosition(at);
+        auto* r = o.addComponent<MeshRenderer>();
+        r->mesh = makeBox(size);
+        r->material = std::move(look);
+        return r;
+    };
+    const MaterialPtr red = makeMaterial({0.9f, 0.1f, 0.1f});
+    const MaterialPtr green = makeMaterial({0.1f, 0.9f, 0.1f});
+    f.trunk = piece("Trunk", *f.root, {0, 1.0f, 0}, {0.6f, 1.0f, 0.4f}, red);
+    f.knee = &e.createObject("Knee", f.root);
+    f.knee->setLocalPosition({0, 0.5f, 0});
+    MeshRenderer* shin = piece("Shin", *f.knee, {0, -0.5f, 0}, {0.3f, 1.0f, 0.3f}, green);
+    piece("Foot", *f.knee, {0, -1.0f, 0.1f}, {0.3f, 0.1f, 0.5f}, green);
+    f.joints.push_back(
+        {&shin->gameObject(), &f.trunk->gameObject(), {0, 0.5f, 0}, {0, -1, 0}, 0.2f});
+    return f;
+}
+
+// Pixels of the two pictures that differ by more than a rounding step.
+int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > 6) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+TEST_F(Offscreen, ASkinnedFigureShowsItsPiecesAtRestBendsAtItsJointAndLooksTheSameSkinnedOnTheCpu) {
+    addCamera({0, 0.6f, -2.5f});
+    Figure f = buildFigure(*engine);
+    render();
+    const std::vector<std::uint8_t> rigid = pixels;
+    const int rigidCalls = context_->renderer().sceneStats().drawCalls;
+    int figurePixels = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Rgb c = at(x, y);  // the sky is bluish, the figure red and green
+            figurePixels +=
+                (c.r > c.g + 60 && c.r > c.b + 60) || (c.g > c.r + 60 && c.g > c.b + 60);
+        }
+    ASSERT_GT(figurePixels, 400);
+
+    ASSERT_NE(buildSkin(*f.root, f.joints), nullptr);
+    render();
+    EXPECT_EQ(context_->renderer().sceneStats().skinned, 1);
+    EXPECT_LT(differing(rigid, pixels), figurePixels / 100) << "at rest the skin is the pieces";
+    // Two looks, and one shadow: a call each, where the pieces took one per mesh and look.
+    EXPECT_LE(context_->renderer().sceneStats().drawCalls, 3);
+    EXPECT_LT(context_->renderer().sceneStats().drawCalls, rigidCalls);
+
+    f.knee->setLocalEulerAngles({-70.0f, 0.0f, 0.0f});  // the shin kicks toward the camera
+    render();
+    const std::vector<std::uint8_t> gpu = pixels;
+    EXPECT_GT(differing(rigid, gpu), figurePixels / 30) << "the shin moved";
+    context_->renderer().setGpuSkinning(false);
+    render();
+    context_->renderer().setGpuSkinning(true);
+    EXPECT_LT(differing(gpu, pixels), figurePixels / 100) << "the CPU bends it the same";
+}
+
+TEST_F(Offscreen, ASeeThroughPieceOfASkinnedFigureShowsWhatLiesBehind) {
+    addCamera({0, 0.6f, -4});
+    addBox({0, 1.0f, 3}, {1, 1, 0}).gameObject().setLocalScale({4, 1, 1});  // yellow, behind
+    Figure f = buildFigure(*engine);
+    ASSERT_NE(buildSkin(*f.root, f.joints), nullptr);
+    render();
+    const Rgb solid = at(kW / 2, kH / 2 - 12);
+    EXPECT_LT(solid.g, 80) << "the trunk hides the box";
+    auto glass = std::make_shared<Material>(*f.trunk->material);
+    glass->alpha = 0.4f;
+    f.trunk->material = glass;  // as the ghost dresses its pieces
+    render();
+    const Rgb through = at(kW / 2, kH / 2 - 12);
+    EXPECT_GT(through.g, solid.g + 60) << "the box shows through the trunk";
 }
 
 }  // namespace
