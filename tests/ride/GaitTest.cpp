@@ -119,5 +119,23 @@ TEST(Gaits, EachHoofLandsOnceAStrideAndStaysOnItsSpotWhileDown) {
     }
 }
 
+TEST(Gaits, AHorseThatStopsStandsOnFullLengthLegs) {
+    // The gaits shorten a swinging leg; a clip that does not say how long the
+    // legs are would leave them as the gait last had them.
+    Gaiting g;
+    g.ride(1.0f, 2, 0.02f);
+    g.animator->setInteger(hr::Animator::stringToHash(kRacingParameter), 0);
+    g.animator->setTrigger(hr::Animator::stringToHash("Stop"));
+    g.world.run(1.0f);
+    for (const char* hoof : kHooves) {
+        const hr::GameObject* legPivot = g.horse->findChild(hoof)->parent();
+        EXPECT_NEAR(legPivot->localScale().y, 1.0f, 1e-4f) << hoof;
+        EXPECT_NEAR(
+            g.horse->findChild(hoof)->transformPoint({0, -hr::models::horse::kLegLength, 0}).y,
+            0.0f, 0.02f)
+            << hoof;
+    }
+}
+
 }  // namespace
 }  // namespace ride::test

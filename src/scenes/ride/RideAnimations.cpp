@@ -46,6 +46,13 @@ void roll(AnimationClip& c, const char* path, Keys keys) {
     turn(c, path, 2, keys);
 }
 
+// Rotation keys of pitch, yaw and roll at once, for parts that turn two ways.
+void swing(AnimationClip& clip, const char* path,
+           std::initializer_list<std::pair<float, Vec3>> keys) {
+    for (const auto& [time, degrees] : keys)
+        clip.addRotationKey(path, time, hr::quatFromEuler(degrees));
+}
+
 void move(AnimationClip& clip, const char* path, PositionKeys keys) {
     for (const auto& [time, position] : keys) clip.addPositionKey(path, time, position);
 }
@@ -115,10 +122,26 @@ std::shared_ptr<AnimationClip> idleClip(int n) {
     return c;
 }
 
+// A leg's keys of pitch (degrees) and length (its pivot's scale along the
+// leg: below 1 the leg reads as folded at the knee or hock).
+struct LegKey {
+    float time, degrees, length;
+};
+void leg(AnimationClip& c, const char* path, std::initializer_list<LegKey> keys) {
+    for (const LegKey& k : keys) {
+        c.addRotationKey(path, k.time, hr::quatFromEuler({k.degrees, 0.0f, 0.0f}));
+        c.addScaleKey(path, k.time, {1.0f, k.length, 1.0f});
+    }
+}
+
+// The leap. The body's keys (its rise, hold and landing, and its pitch) carry
+// the torso's collider over the hurdle and are part of the game's timing;
+// the rest is the look: a gather with the hind legs coming under, the
+// forelegs folding up as the hind legs push off, both pairs tucked over the
+// top, and the forelegs reaching down to land first.
 std::shared_ptr<AnimationClip> jumpClip() {
     using namespace horse;
     auto c = clip("Jump", kJumpLength);
-    fullLegs(*c, 0.0f);
     move(*c, kBody,
          {{0.0f, Vec3{0.0f}},
           {kJumpRise, {0, kJumpLift, 0}},
@@ -126,42 +149,105 @@ std::shared_ptr<AnimationClip> jumpClip() {
           {kJumpLength, Vec3{0.0f}}});
     pitch(*c, kBody,
           {{0.0f, 0.0f}, {0.15f, -12.0f}, {0.55f, 0.0f}, {0.95f, 10.0f}, {kJumpLength, 0.0f}});
-    for (const char* leg : {kLegFL, kLegFR})
-        pitch(*c, leg, {{0.0f, 0.0f}, {0.2f, -70.0f}, {kJumpFall, -70.0f}, {1.05f, 0.0f}});
-    for (const char* leg : {kLegBL, kLegBR})
-        pitch(*c, leg, {{0.0f, 0.0f}, {0.2f, 50.0f}, {kJumpFall, 50.0f}, {1.05f, 0.0f}});
-    pitch(*c, kNeck, {{0.0f, 0.0f}, {0.3f, -10.0f}, {kJumpFall, 10.0f}, {kJumpLength, 0.0f}});
+    for (const char* fore : {kLegFL, kLegFR})
+        leg(*c, fore,
+            {{0.0f, 0.0f, 1.0f},
+             {0.1f, 12.0f, 0.95f},   // set back under the chest
+             {0.22f, 45.0f, 0.72f},  // folding up
+             {0.35f, 62.0f, 0.66f},  // tucked
+             {0.62f, 55.0f, 0.7f},
+             {0.8f, -20.0f, 0.97f},  // reaching down
+             {0.95f, -12.0f, 1.0f},  // landing
+             {kJumpLength, 0.0f, 1.0f}});
+    for (const char* hind : {kLegBL, kLegBR})
+        leg(*c, hind,
+            {{0.0f, 0.0f, 1.0f},
+             {0.1f, -22.0f, 0.9f},  // come under the body
+             {0.24f, 38.0f, 1.0f},  // the push
+             {0.42f, 20.0f, 0.8f},
+             {0.6f, -35.0f, 0.72f},  // tucked behind the fence
+             {0.85f, -25.0f, 0.85f},
+             {1.0f, -8.0f, 1.0f},  // down after the forelegs
+             {kJumpLength, 0.0f, 1.0f}});
+    pitch(*c, kNeck,
+          {{0.0f, 0.0f},
+           {0.1f, 10.0f},
+           {0.25f, -14.0f},
+           {0.5f, 16.0f},  // stretched over the fence
+           {0.8f, 4.0f},
+           {0.95f, -10.0f},
+           {kJumpLength, 0.0f}});
     pitch(*c, kTail, {{0.0f, 30.0f}, {0.3f, 60.0f}, {kJumpFall, 20.0f}, {kJumpLength, 35.0f}});
     pitch(*c, kMane, {{0.0f, 0.0f}, {0.3f, 8.0f}, {kJumpFall, -10.0f}, {kJumpLength, 0.0f}});
     c->addEvent(kJumpLength, "JumpFinished");
     return c;
 }
 
-// Forward: the hindquarters throw up, then the horse lies on its chest with
-// the legs folded. The torso stays clear of the ground, so its collider
-// never pushes the body up out of the terrain.
+// Forward: a stumble, the forelegs buckling, a stagger as the horse tries to
+// catch itself, then it goes down onto its chest with the legs folded. The
+// torso stays clear of the ground, so its collider never pushes the body up
+// out of the terrain.
 std::shared_ptr<AnimationClip> dieClip() {
     auto c = clip("Die", 0.9f);
-    fullLegs(*c, 0.0f);
-    move(*c, kBody, {{0.0f, Vec3{0.0f}}, {0.3f, {0, 0.1f, 0.3f}}, {0.9f, {0, -0.6f, 0.5f}}});
-    pitch(*c, kBody, {{0.0f, 0.0f}, {0.3f, 20.0f}, {0.9f, 8.0f}});
-    pitch(*c, kLegFL, {{0.0f, 0.0f}, {0.9f, -80.0f}});
-    pitch(*c, kLegFR, {{0.0f, 0.0f}, {0.9f, -80.0f}});
-    pitch(*c, kLegBL, {{0.0f, 0.0f}, {0.9f, 70.0f}});
-    pitch(*c, kLegBR, {{0.0f, 0.0f}, {0.9f, 70.0f}});
-    pitch(*c, kNeck, {{0.0f, 0.0f}, {0.9f, 30.0f}});
+    move(*c, kBody,
+         {{0.0f, Vec3{0.0f}},
+          {0.15f, {0, -0.12f, 0.15f}},
+          {0.35f, {0, 0.05f, 0.35f}},
+          {0.6f, {0, -0.2f, 0.45f}},
+          {0.9f, {0, -0.6f, 0.5f}}});
+    pitch(*c, kBody, {{0.0f, 0.0f}, {0.15f, 14.0f}, {0.35f, 20.0f}, {0.6f, 16.0f}, {0.9f, 8.0f}});
+    for (const char* fore : {kLegFL, kLegFR})
+        leg(*c, fore,
+            {{0.0f, 0.0f, 1.0f},
+             {0.15f, 35.0f, 0.8f},    // buckling
+             {0.35f, -30.0f, 0.95f},  // reaching out to catch itself
+             {0.6f, 40.0f, 0.75f},
+             {0.9f, 75.0f, 0.6f}});  // folded under the chest
+    leg(*c, kLegBL,
+        {{0.0f, 0.0f, 1.0f},
+         {0.2f, -20.0f, 0.95f},
+         {0.4f, 15.0f, 1.0f},
+         {0.65f, -40.0f, 0.8f},
+         {0.9f, -70.0f, 0.6f}});
+    leg(*c, kLegBR,
+        {{0.0f, 0.0f, 1.0f},
+         {0.25f, 20.0f, 1.0f},
+         {0.45f, -25.0f, 0.95f},
+         {0.7f, -45.0f, 0.75f},
+         {0.9f, -70.0f, 0.6f}});
+    pitch(*c, kNeck, {{0.0f, 0.0f}, {0.15f, 25.0f}, {0.35f, -10.0f}, {0.6f, 20.0f}, {0.9f, 30.0f}});
+    pitch(*c, kTail, {{0.0f, 30.0f}, {0.35f, 55.0f}, {0.9f, 5.0f}});
+    pitch(*c, kMane, {{0.0f, 0.0f}, {0.15f, -10.0f}, {0.9f, 0.0f}});
     return c;
 }
 
-// To the left: the horse rolls onto its left side (+roll leans toward -x);
-// the shift to +x keeps the rolled torso resting on, not in, the ground.
+// To the left: a stumble to that side, then the horse rolls onto its left
+// side (+roll leans toward -x), its legs giving way; the shift to +x keeps
+// the rolled torso resting on, not in, the ground.
 std::shared_ptr<AnimationClip> dieLeftClip() {
     auto c = clip("DieLeft", 0.9f);
-    fullLegs(*c, 0.0f);
-    move(*c, kBody, {{0.0f, Vec3{0.0f}}, {0.9f, {0.9f, 0.2f, 0}}});
-    roll(*c, kBody, {{0.0f, 0.0f}, {0.9f, 80.0f}});
-    for (const char* leg : {kLegFL, kLegFR, kLegBL, kLegBR})
-        pitch(*c, leg, {{0.0f, 0.0f}, {0.9f, 10.0f}});
+    move(*c, kBody, {{0.0f, Vec3{0.0f}}, {0.25f, {0.1f, -0.1f, 0.1f}}, {0.9f, {0.9f, 0.2f, 0}}});
+    swing(*c, kBody, {{0.0f, {0, 0, 0}}, {0.25f, {10, 0, 15}}, {0.9f, {0, 0, 80}}});
+    leg(*c, kLegFL, {{0.0f, 0.0f, 1.0f}, {0.25f, 40.0f, 0.75f}, {0.9f, 25.0f, 0.8f}});
+    leg(*c, kLegFR, {{0.0f, 0.0f, 1.0f}, {0.25f, -15.0f, 1.0f}, {0.9f, -5.0f, 1.0f}});
+    leg(*c, kLegBL, {{0.0f, 0.0f, 1.0f}, {0.25f, -25.0f, 0.85f}, {0.9f, -20.0f, 0.85f}});
+    leg(*c, kLegBR, {{0.0f, 0.0f, 1.0f}, {0.25f, 15.0f, 1.0f}, {0.9f, 15.0f, 1.0f}});
+    pitch(*c, kNeck, {{0.0f, 0.0f}, {0.25f, 20.0f}, {0.9f, -15.0f}});
+    return c;
+}
+
+// Back on its feet when the next race starts, from however it lay: forelegs
+// out in front and pushing up, then the hind legs under it, and standing.
+std::shared_ptr<AnimationClip> getUpClip() {
+    auto c = clip("GetUp", 0.4f);
+    rest(*c, 0.4f);
+    move(*c, kBody, {{0.0f, {0, -0.45f, 0.3f}}, {0.2f, {0, -0.2f, 0.1f}}});
+    pitch(*c, kBody, {{0.0f, -6.0f}, {0.2f, -12.0f}});
+    for (const char* fore : {kLegFL, kLegFR})
+        leg(*c, fore, {{0.0f, -40.0f, 0.8f}, {0.2f, -12.0f, 0.95f}});
+    for (const char* hind : {kLegBL, kLegBR})
+        leg(*c, hind, {{0.0f, -60.0f, 0.62f}, {0.2f, -35.0f, 0.75f}});
+    pitch(*c, kNeck, {{0.0f, -15.0f}, {0.2f, -10.0f}});
     return c;
 }
 
@@ -220,22 +306,29 @@ std::shared_ptr<const hr::AnimatorController> horseController() {
     c->addState("Jump", jumpClip(), false);
     c->addState("Die", dieClip(), false);
     c->addState("DieLeft", dieLeftClip(), false);
+    // Played fast: the race has already started and the horse is moving off.
+    c->addState("GetUp", getUpClip(), false, 2.0f);
 
     // Crashes and the stop win over everything, the leap over the gaits.
-    c->addAnyStateTransition("Die").whenTrigger("Die");
-    c->addAnyStateTransition("DieLeft").whenTrigger("DieLeft");
+    c->addAnyStateTransition("Die").whenTrigger("Die").crossfade(0.08f);
+    c->addAnyStateTransition("DieLeft").whenTrigger("DieLeft").crossfade(0.08f);
     c->addAnyStateTransition("Stop").whenTrigger("Stop").crossfade(0.1f);
     c->addAnyStateTransition("Walk").whenTrigger("walk").crossfade(0.2f);
-    const char* canLeap[] = {"Stand", "Run", "Walk", "Stop", "Idle1", "Idle2", "Idle3", "Idle4"};
+    const char* canLeap[] = {"Stand", "Run",   "Walk",  "Stop", "Idle1",
+                             "Idle2", "Idle3", "Idle4", "GetUp"};
     for (const char* from : canLeap)
         c->addTransition(from, "Jump").whenTrigger("Jump").crossfade(0.05f);
     c->addTransition("Jump", "Run")
         .exitTime(1.0f)
         .when(kRacingParameter, ConditionMode::Equals, 1.0f);
     c->addTransition("Jump", "Stand").exitTime(1.0f);
-    for (const char* from :
-         {"Stand", "Walk", "Stop", "Idle1", "Idle2", "Idle3", "Idle4", "Die", "DieLeft"})
+    for (const char* from : {"Stand", "Walk", "Stop", "Idle1", "Idle2", "Idle3", "Idle4"})
         racingOnly(c->addTransition(from, "Run"));
+    for (const char* from : {"Die", "DieLeft"})
+        c->addTransition(from, "GetUp")
+            .when(kRacingParameter, ConditionMode::Equals, 1.0f)
+            .crossfade(0.1f);
+    c->addTransition("GetUp", "Run").exitTime(1.0f).crossfade(0.1f);
     for (int n = 1; n <= 4; ++n) {
         const std::string to = "Idle" + std::to_string(n);
         c->addTransition("Stop", to).exitTime(1.0f).when("Idle", ConditionMode::Equals, float(n));
@@ -264,10 +357,12 @@ void seated(AnimationClip& c, float at) {
 }
 
 std::shared_ptr<const hr::AnimatorController> riderController() {
+    // The seat rises and falls with the horse's back, which carries the rig;
+    // a bob of the rider's own would keep a beat of its own, out of step with
+    // whatever gait the horse is in.
     auto ride = clip("Ride", 0.6f);
     seated(*ride, 0.0f);
-    move(*ride, kHips, {{0.0f, Vec3{0.0f}}, {0.3f, {0, 0.04f, 0}}, {0.6f, Vec3{0.0f}}});
-    pitch(*ride, kSpine, {{0.0f, 12.0f}, {0.3f, 16.0f}, {0.6f, 12.0f}});
+    pitch(*ride, kSpine, {{0.0f, 14.0f}});
 
     auto leap = clip("RiderJump", horse::kJumpLength);
     seated(*leap, 0.0f);
