@@ -1,13 +1,15 @@
 // The horse's and the rider's animation controllers, clips built in code.
 //
-// The horse: a standing loop, the gaits blended by speed (Gaits.h), a walk, a stopping clip, four
-// standing clips that call "IdleFinished" at the end of every pass, the leap
-// (it lifts the body and the colliders on it, and calls "JumpFinished" when it
-// lands) and the two crashes, "Die" (forward) and "DieLeft" (to the left),
-// which lay the horse down. The rider: a seated loop, a lean for the leap, a
-// stop, a standing loop and the fall. Both also read "Racing" (1 while the
-// horse's race runs, set by RaceAnimationSync), the one thing that tells a
-// horse lying after a crash that the next race has begun.
+// The horse: a standing loop, the gaits blended by speed (Gaits.h), a walk,
+// a stopping clip, four standing clips that call "IdleFinished" at the end of
+// every pass, the leap (it lifts the body and the colliders on it, and calls
+// "JumpFinished" when it lands), the two crashes, "Die" (forward) and
+// "DieLeft" (to the left), which stumble and lay the horse down, and the
+// scramble back up when the next race starts. The rider: a seat that moves
+// with the horse's back, a lean for the leap, a stop, a standing loop and the
+// fall. Both also read "Racing" (1 while the horse's race runs, set by
+// RaceAnimationSync), the one thing that tells a horse lying after a crash
+// that the next race has begun.
 //
 // Playback speed follows the horse's speed, so every phase of a clip covers
 // the same ground at any speed: maxSpeed / 1.4 units per clip second.
