@@ -3,6 +3,7 @@
 // under the horse, and the computer riders' laps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -13,6 +14,9 @@
 #include "platform/animation/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Ui.h"
 #include "ride/AIInputs.h"
 #include "ride/CustomHorseController.h"
@@ -459,6 +463,61 @@ TEST(RideCourseRiders, TheComputerRidersGoRoundTheirLoop) {
         }
         EXPECT_EQ(l.passed[markers], "Waypoint01") << "round again";
     }
+}
+
+// --- The chase camera over a ride -------------------------------------------
+
+// How far the camera is from the nearest of the horse's and rider's shapes,
+// by their boxes in the world (each mesh's box, its corners turned with it).
+float clearanceFromHorse(const Course& c) {
+    const hr::Vec3 eye = c.object("Main Camera").position();
+    float nearest = 1e9f;
+    for (const hr::MeshRenderer* r :
+         c.object("PlayerHorse").getComponentsInChildren<hr::MeshRenderer>()) {
+        if (!r->mesh)
+            continue;
+        hr::Vec3 lo{1e9f}, hi{-1e9f};
+        for (int k = 0; k < 8; ++k) {
+            const hr::Vec3 corner{k & 1 ? r->mesh->boundsMax.x : r->mesh->boundsMin.x,
+                                  k & 2 ? r->mesh->boundsMax.y : r->mesh->boundsMin.y,
+                                  k & 4 ? r->mesh->boundsMax.z : r->mesh->boundsMin.z};
+            const hr::Vec3 w = r->gameObject().transformPoint(corner);
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+        nearest = std::min(nearest, glm::distance(eye, glm::clamp(eye, lo, hi)));
+    }
+    return nearest;
+}
+
+TEST(RideCourseCamera, StaysClearOfTheHorseThroughTurnsALeapAndBothFalls) {
+    Course c;
+    c.startRace();
+    c.hold("Throttle", true);
+    float closest = 1e9f;
+    auto watch = [&](float seconds) {
+        for (int i = 0; i < std::lround(seconds / kDt); ++i) {
+            c.world.frame();
+            closest = std::min(closest, clearanceFromHorse(c));
+        }
+    };
+    watch(1.0f);
+    c.hold("TurnLeft", true);
+    watch(1.5f);
+    c.hold("TurnLeft", false);
+    c.hold("TurnRight", true);
+    watch(1.5f);
+    c.hold("TurnRight", false);
+    c.horse->Jump();
+    watch(2.0f);
+    c.horse->Die();
+    watch(1.5f);
+    c.horse->StartGame();
+    watch(4.0f);
+    c.horse->DieLeft();
+    watch(1.5f);
+    const float nearPlane = c.object("Main Camera").getComponent<hr::Camera>()->nearClipPlane;
+    EXPECT_GT(closest, nearPlane + 1.0f);
 }
 
 }  // namespace
