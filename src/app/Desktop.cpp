@@ -6,6 +6,7 @@
 
 #include "app/Inspect.h"
 #include "app/Program.h"
+#include "app/Replay.h"
 #include "game/GameKeys.h"
 #include "platform/desktop/DesktopRunner.h"
 
@@ -88,7 +89,36 @@ void fillOverlays(Program& program, OverlayModel& model) {
     model.notice = program.saveNotice();
 }
 
-int runWindowed(Program& program, std::chrono::steady_clock::time_point startedAt) {
+namespace {
+
+// The window's controls of a replay; the player's own controls do nothing there.
+void playReplay(Program& program, WindowReplay& replay, DesktopOptions& d) {
+    d.pointerToGame = false;
+    d.onFocusChanged = {};
+    d.tick = [&replay](double, const std::function<void()>& draw) {
+        replay.frame(draw);
+    };
+    d.onFrame = [&program, &replay](double) {
+        const Input& in = program.input();
+        if (in.getKeyDown(Key::Space))
+            replay.togglePause();
+        if (in.getKeyDown(Key::Right))
+            replay.faster();
+        if (in.getKeyDown(Key::Left))
+            replay.slower();
+    };
+    d.fillOverlays = [&program, &replay](OverlayModel& m) {
+        fillOverlays(program, m);
+        m.overlays.clear();  // nothing of the recorded run's stand-ins takes a click here
+        if (m.notice.empty())
+            m.notice = replay.status();
+    };
+}
+
+}  // namespace
+
+int runWindowed(Program& program, std::chrono::steady_clock::time_point startedAt,
+                WindowReplay* replay) {
     Engine& engine = program.engine();
     const Options& o = program.options();
     DesktopOptions d;
@@ -129,7 +159,9 @@ int runWindowed(Program& program, std::chrono::steady_clock::time_point startedA
             pressControl(engine, "MainMenuScript.QuitGame", why);
     };
     std::string error;
-    if (!program.startFirstScene(error)) {
+    if (replay)
+        playReplay(program, *replay, d);
+    else if (!program.startFirstScene(error)) {
         std::fprintf(stderr, "horse-ride: %s\n", error.c_str());
         return 1;
     }

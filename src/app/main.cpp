@@ -117,9 +117,7 @@ int main(int argc, char** argv) {
     if (!options->replay.empty()) {
         if (!options->scenario.empty())
             return fail("--replay plays a recording: it takes no --scenario");
-        if (options->headless)
-            return hr::runReplayHeadless(program);
-        return fail("--replay in a window is not available yet: add --headless");
+        return options->headless ? hr::runReplayHeadless(program) : hr::runReplayWindowed(program);
     }
     if (!options->headless) {
         if (!options->scenario.empty())

@@ -189,15 +189,16 @@ void Loop::pumpEvents() {
                 handleKey(e.key);
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
+                if (e.button.button == SDL_BUTTON_LEFT && options_.pointerToGame)
                     router_.press(window_.toPixels(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
+                if (e.button.button == SDL_BUTTON_LEFT && options_.pointerToGame)
                     router_.release(window_.toPixels(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION:
-                router_.move(window_.toPixels(e.motion.x, e.motion.y));
+                if (options_.pointerToGame)
+                    router_.move(window_.toPixels(e.motion.x, e.motion.y));
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 pad_.openAny();
@@ -280,7 +281,10 @@ int Loop::run(Clock::time_point startedAt, std::string& error) {
         overlays_.clear();
         if (options_.fillOverlays)
             options_.fillOverlays(overlays_);
-        engine_.tick(dt, [this] { render(); });
+        if (options_.tick)
+            options_.tick(dt, [this] { render(); });
+        else
+            engine_.tick(dt, [this] { render(); });
         sound_->update(engine_);
         if (window_.minimized()) {
             SDL_Delay(16);  // nothing to show; do not spin

@@ -37,6 +37,13 @@ struct DesktopOptions {
     std::function<void(bool hasFocus)> onFocusChanged;
     // Called every frame after input.beginFrame and before engine.tick (real seconds).
     std::function<void(double realDt)> onFrame;
+    // Takes the place of engine.tick(realDt, draw) for each frame when set:
+    // a replay runs as many recorded frames as its speed asks, or none while
+    // paused, and calls draw once.
+    std::function<void(double realDt, const std::function<void()>& draw)> tick;
+    // False: the mouse reaches neither the game's buttons nor the overlays
+    // (a replay must not be steered from outside).
+    bool pointerToGame = true;
 
     // Frame pacing (frames per real second; 0 = no limit): the ride runs at
     // up to maxFps, and at up to idleFps while idle() says the player is only

@@ -184,6 +184,7 @@ public:
     // Orderly quit at the end of this frame: onApplicationQuit for every
     // component, then the scene's disable and destroy callbacks.
     void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
     void quitNow();
     bool hasQuit() const { return quitDone_; }
 
