@@ -1,14 +1,15 @@
 // The ride's every-step costs on the first course: Ground's ray cast (once
 // per physics step per horse; target 2 µs) and the horse controller's
-// per-frame step, with the heap allocations each makes counted (the step
-// must make none). Both run on the course as the level builds it, so the
-// ray meets the real terrain, hurdles and horses in the broadphase.
+// per-frame step and its animator's posing of the gaits, with the heap allocations each makes
+// counted (the step must make none). Both run on the course as the level builds it, so the ray
+// meets the real terrain, hurdles and horses in the broadphase.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "platform/animation/Animator.h"
 #include "platform/defaults/ServiceDefaults.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -137,6 +138,24 @@ void BM_HorseControllerStep(benchmark::State& state) {
         state.SkipWithError("the horse was not racing");
 }
 BENCHMARK(BM_HorseControllerStep);
+
+// The horse's animator posing the blended gaits (a canter lengthening into
+// the gallop: two motions mixed) for one frame.
+void BM_HorseGaitPose(benchmark::State& state) {
+    CourseRun run;
+    if (!countingWorks(state))
+        return;
+    auto* animator = run.horse->getComponent<hr::Animator>();
+    const long long before = gAllocations.load();
+    for (auto _ : state) {
+        animator->update();
+        benchmark::DoNotOptimize(animator->normalizedTime());
+    }
+    reportAllocations(state, before);
+    if (animator->currentStateName() != "Run")
+        state.SkipWithError("the horse was not in its gaits");
+}
+BENCHMARK(BM_HorseGaitPose);
 
 }  // namespace
 
