@@ -94,10 +94,10 @@ Ref<Text> row(Engine& e, GameObject& parent, const std::string& name, const char
 }
 
 Ref<GameObject> card(Engine& e, const char* name, GameObject& canvas, const char* title,
-                     float height) {
+                     float height, float width = 600) {
     GameObject& dim = uiObject(e, name, &canvas, kFull);
     panel(dim, kDim);
-    GameObject& box = uiObject(e, "Card", &dim, centred(-300, -height / 2, 600, height));
+    GameObject& box = uiObject(e, "Card", &dim, centred(-width / 2, -height / 2, width, height));
     panel(box, kCard);
     label(e, "Title", box, {{0, 1}, {1, 1}, {0, -80}, {0, -20}}, title, 44.0f, Text::Align::Center,
           kGold);
@@ -167,7 +167,8 @@ void buildPause(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s)
 }
 
 void buildInstructions(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
-    s.instructionsPanel = card(e, "InstructionsPanel", canvas, "How to ride", 460);
+    // Wide enough for each line to stay on one line.
+    s.instructionsPanel = card(e, "InstructionsPanel", canvas, "How to ride", 460, 820);
     GameObject& box = cardBox(s.instructionsPanel);
     // The lines name the controls of the device in use.
     auto* words = box.addComponent<ride::ControlHints>();
@@ -194,10 +195,11 @@ void buildGameOver(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen&
     GameObject& holder = uiObject(e, "GameOver", &canvas, kFull);
     auto* display = holder.addComponent<Gameover_display>();
     s.gameOver = holder.ref();
-    const Ref<GameObject> panelRef = card(e, "GameOverPanel", holder, "Game Over", 520);
+    // Tall enough that "New best run" sits clear between the title and the coins.
+    const Ref<GameObject> panelRef = card(e, "GameOverPanel", holder, "Game Over", 560);
     GameObject& box = cardBox(panelRef);
     s.gameOverPanel = panelRef;
-    s.newBestGameOver = newBestLabel(e, box, centred(-250, 168, 500, 22));
+    s.newBestGameOver = newBestLabel(e, box, centred(-250, 172, 500, 26));
     display->coins = row(e, box, "GameOverCoins", "Coins", centred(-250, 130, 500, 38), 28.0f);
     display->score = row(e, box, "GameOverScore", "Score", centred(-250, 90, 500, 38), 28.0f);
     display->DistanceTravelled =
