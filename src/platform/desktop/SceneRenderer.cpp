@@ -192,8 +192,11 @@ void main() {
 #endif
     // Marking bands move the uvs out of 0 … 1, each its own way, so the
     // blend toward one band never passes through another.
+    // Only coats paint markings, so only their programs test the bands.
+#if MARKS
     vec4 inBand = vec4(step(2.5, vUv.x), step(2.5, vUv.y), step(vUv.x, -1.5), step(vUv.y, -1.5));
     colour = mix(colour, uMarkColor, min(dot(uMarks, inBand), 1.0));
+#endif
     vec3 light = vAmbient + vDirect * sunlight();
     fragColor = vec4(mix(uFogColor, colour * light, clamp(vFog, 0.0, 1.0)), uAlpha);
 }
@@ -326,9 +329,10 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [figure, cpu] : cpuSkins_) release(cpu.gpu);
     for (auto& variants : programs_)
         for (auto& kinds : variants)
-            for (Program& p : kinds)
-                if (p.id)
-                    glDeleteProgram(p.id);
+            for (auto& marks : kinds)
+                for (Program& p : marks)
+                    if (p.id)
+                        glDeleteProgram(p.id);
     GLuint buffers[] = {instanceVbo_, skyVbo_, skyIbo_};
     for (GLuint b : buffers)
         if (b)
@@ -342,7 +346,7 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::init(std::string& error) {
     // The plain variant is built now, so a driver that refuses the shader says
     // so at start-up; the others are built when a material first needs them.
-    if (!program(Pattern::Solid, false, false, &error))
+    if (!program(Pattern::Solid, false, false, false, &error))
         return false;
     glGenBuffers(1, &instanceVbo_);
     if (!initSky(error))
@@ -350,13 +354,13 @@ bool SceneRenderer::init(std::string& error) {
     // Shadows and particles are the look, not the game: a driver that cannot
     // do them gets the picture without them, and the log says so once.
     std::string why;
-    shadows_ = shadowMap_.init(why) && program(Pattern::Solid, true, false, &why);
+    shadows_ = shadowMap_.init(why) && program(Pattern::Solid, true, false, false, &why);
     if (!shadows_)
         notices_.push_back("Shadows off: " + why);
     why.clear();
     // The figures look the same bent on the CPU, only dearer.
-    gpuSkinningWorks_ = program(Pattern::Solid, false, true, &why) &&
-                        (!shadows_ || (program(Pattern::Solid, true, true, &why) &&
+    gpuSkinningWorks_ = program(Pattern::Solid, false, true, false, &why) &&
+                        (!shadows_ || (program(Pattern::Solid, true, true, false, &why) &&
                                        shadowMap_.initSkinning(SkinnedMesh::kMaxBones, why)));
     gpuSkinning_ = gpuSkinningWorks_;
     if (!gpuSkinningWorks_)
@@ -369,18 +373,18 @@ bool SceneRenderer::init(std::string& error) {
 }
 
 const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, bool shadows, bool skinned,
-                                                     std::string* error) {
+                                                     bool marked, std::string* error) {
     const int index = static_cast<int>(pattern);
     if (index < 0 || index >= kPatterns)
         return nullptr;
-    Program& p = programs_[index][shadows ? 1 : 0][skinned ? 1 : 0];
+    Program& p = programs_[index][shadows ? 1 : 0][skinned ? 1 : 0][marked ? 1 : 0];
     if (p.id || p.failed)
         return p.id ? &p : nullptr;
-    const std::string defines = std::string("#version 330 core\n#define SHADOWS ") +
-                                (shadows ? "1" : "0") + "\n#define PATTERN " +
-                                std::to_string(index) + "\n#define SKINNED " +
-                                (skinned ? "1" : "0") + "\n#define MAX_BONES " +
-                                std::to_string(SkinnedMesh::kMaxBones) + "\n";
+    const std::string defines =
+        std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") +
+        "\n#define PATTERN " + std::to_string(index) + "\n#define SKINNED " +
+        (skinned ? "1" : "0") + "\n#define MARKS " + (marked ? "1" : "0") + "\n#define MAX_BONES " +
+        std::to_string(SkinnedMesh::kMaxBones) + "\n";
     const std::string vertex = defines + kSceneVertex;
     const std::string fragment = defines + kSceneFragment;
     std::string why;
@@ -978,8 +982,8 @@ void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scen
         while (end < items.size() && sameRun(items[end], head)) ++end;
         const SkinDraw* skin =
             head.skin < 0 ? nullptr : &skinDraws_[static_cast<std::size_t>(head.skin)];
-        const Program* program =
-            this->program(head.material->pattern, shadowsThisFrame_, skin && skin->gpu);
+        const Program* program = this->program(head.material->pattern, shadowsThisFrame_,
+                                               skin && skin->gpu, head.material->markings != 0);
         if (!program) {
             first = end;
             continue;
@@ -1116,8 +1120,6 @@ void SceneRenderer::draw(const Engine& engine, int width, int height) {
     const Vec3& bg = camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera.clear == CameraClear::Sky && scene.settings)
-        drawSky(camera, *scene.settings, viewProj);
     cull(viewProj, scene, camera);
     translucent_.clear();
     for (const Item& item : items_)
@@ -1127,6 +1129,10 @@ void SceneRenderer::draw(const Engine& engine, int width, int height) {
     const int drawn = static_cast<int>(items_.size() + translucent_.size());
     if (!items_.empty())
         drawItems(scene, camera, viewProj);
+    // After the opaque surfaces, so the sky shades only the pixels they left;
+    // see-through ones blend over it.
+    if (camera.clear == CameraClear::Sky && scene.settings)
+        drawSky(camera, *scene.settings, viewProj);
     drawTranslucent(scene, camera, viewProj);
     drawParticles(scene, camera, viewProj);
     stats_.drawn = drawn;

@@ -127,7 +127,7 @@ private:
 
     // The pattern's program, with or without the shadow lookup, built on
     // first use; nullptr (and why) if it will not build.
-    const Program* program(Pattern pattern, bool shadows, bool skinned = false,
+    const Program* program(Pattern pattern, bool shadows, bool skinned = false, bool marked = false,
                            std::string* error = nullptr);
     Lookups gather(const Engine& engine);
     static void framePlanes(const Mat4& viewProj, Vec4 (&planes)[6]);
@@ -162,7 +162,8 @@ private:
     bool initSky(std::string& error);
 
     static constexpr int kPatterns = 5;
-    Program programs_[kPatterns][2][2];  // [pattern][without, with shadows][plain, skinned]
+    // [pattern][without, with shadows][plain, skinned][without, with markings]
+    Program programs_[kPatterns][2][2][2];
     bool gpuSkinningWorks_ = false;
     bool gpuSkinning_ = false;
     ShadowMap shadowMap_;
