@@ -955,7 +955,14 @@ void SceneRenderer::drawShadowCasters() {
 }
 
 void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj) {
+    // The ground (the meshes cut into clusters) goes last: what stands on it
+    // is drawn first, and the software rasteriser's early depth test then
+    // skips shading the ground hidden behind it, a fifth of the picture or
+    // more behind the horse, the hedges and the trees.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        const bool groundA = !a.mesh->clusters.empty(), groundB = !b.mesh->clusters.empty();
+        if (groundA != groundB)
+            return groundB;
         if (a.material != b.material)
             return a.material < b.material;
         if (a.mesh != b.mesh)
