@@ -18,6 +18,9 @@ namespace runs = hr::runs;
 namespace {
 
 const int kRacing = hr::Animator::stringToHash("Racing");
+// The share of full speed the horse's gaits are blended by, as the ridden
+// horse's animators are given it.
+const int kSpeedShare = hr::Animator::stringToHash("Speed");
 
 hr::Vec3 at(const runs::Pose& p) {
     return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
@@ -137,10 +140,12 @@ void RunGhost::animate(float speed) {
     hr::Animator* riderAnimator = model_.riderAnimator.get();
     const bool moving = speed > kMovingSpeed;
     const float top = topSpeed();
-    const float playback = std::clamp(speed / top, 0.0f, 1.0f) * 1.4f;
+    const float share = std::clamp(speed / top, 0.0f, 1.0f);
+    const float playback = share * 1.4f;
     for (hr::Animator* a : {horseAnimator, riderAnimator}) {
         if (!a)
             continue;
+        a->setFloat(kSpeedShare, share);  // walks where its run walked
         if (moving)
             a->speed = playback;
         if (moving != moving_) {
