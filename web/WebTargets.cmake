@@ -20,7 +20,7 @@ set_target_properties(horse-ride-web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HR_SI
                       OUTPUT_NAME horse-ride SUFFIX ".js")
 target_link_options(horse-ride-web PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
   -sTOTAL_STACK=1048576 -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','ccall']"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/courses@/assets/courses"
   "SHELL:--preload-file ${HR_FONT}@${HR_FONT}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/web/settings.toml@/web/settings.toml")
@@ -33,3 +33,11 @@ foreach(f ${hr_site_files})
   get_filename_component(name ${f} NAME)
   configure_file(${f} ${HR_SITE}/${name} COPYONLY)
 endforeach()
+
+# Icons and the service worker's list of files, made from the built page.
+find_program(HR_NODE node REQUIRED)
+add_custom_command(TARGET horse-ride-web POST_BUILD
+  COMMAND ${HR_NODE} ${CMAKE_SOURCE_DIR}/tools/web/site.mjs ${HR_SITE} ${CMAKE_SOURCE_DIR}/web/sw.js
+  VERBATIM)
+set_property(TARGET horse-ride-web APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/tools/web/site.mjs)

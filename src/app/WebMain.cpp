@@ -3,12 +3,15 @@
 // address may change some settings (app/PageQuery.h). Problems with either
 // are shown over the game, which still starts: a bad address with the
 // file's settings, a bad file with the built-in ones.
+#include <emscripten.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/Desktop.h"
+#include "app/PageProbe.h"
 #include "app/PageQuery.h"
 #include "app/Program.h"
 #include "app/SettingsFile.h"
@@ -20,7 +23,18 @@ namespace {
 constexpr const char* kDataDir = "/data";
 constexpr const char* kSettingsFile = "/web/settings.toml";
 
+// The one program of the page, for the page's scripts; it lives until the
+// tab closes (the browser's loop never returns to main).
+hr::Program* pageProgram = nullptr;
+
 }  // namespace
+
+// The page's read-only view of the game (app/PageProbe.h); the browser tests use it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hr_probe(const char* what) {
+    static std::string answer;
+    answer = pageProgram ? hr::probePage(*pageProgram, what ? what : "") : "{}";
+    return answer.c_str();
+}
 
 int main() {
     const auto startedAt = std::chrono::steady_clock::now();
@@ -65,7 +79,9 @@ int main() {
         std::fprintf(stderr, "horse-ride: %s\n", n.c_str());
         hr::browserShowNotice(n);
     }
+    pageProgram = &program;
     const int rc = hr::runWindowed(program, startedAt);
+    pageProgram = nullptr;
     if (rc == 3)
         hr::browserShowNotice("This browser cannot show the game: it needs WebGL2.");
     return rc;
