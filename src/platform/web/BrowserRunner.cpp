@@ -104,7 +104,10 @@ private:
 
     Engine& engine_;
     Input& input_;
-    const DesktopOptions& options_;
+    // A copy: the caller's frame does not survive handing the loop to the
+    // browser (the stack is rewound to main's), so a reference would dangle
+    // once the first frames have reused that memory.
+    const DesktopOptions options_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<SoundPlayer> sound_;
     PointerRouter mouse_;
