@@ -215,7 +215,8 @@ async function main() {
 }
 
 async function ride(browser, url) {
-  let { page, cdp, lines } = await openPage(browser, url, { motion: true });
+  // No test interstitials over the ride (they wait for a tap on their close button).
+  let { page, cdp, lines } = await openPage(browser, url + '?standin.ads.interstitial_fill=false', { motion: true });
   const first = await page.waitForFunction(() => window.hrFirstFrameMs, { timeout: 30_000 });
   console.log(`[browser] first frame ${Math.round(await first.jsonValue())} ms after the page started loading`);
   await tapIntoRide(page, cdp, true);
