@@ -225,35 +225,39 @@ async function ride(browser, url) {
   const run = await placeOf(page, 'RideHud/Buttons_Btn/Throttle');
   const right = await placeOf(page, 'RideHud/Buttons_Btn/TurnRight');
   const heading0 = (await value(page, 'CustomHorseController.eulerAngle'))[1];
-  await touches(cdp, 'touchStart', [{ ...run, id: 1 }]);
+  // Each finger is a handle of its own, so lifting one lifts only that one
+  // (a touch list without it does not).
+  const runThumb = await page.touchscreen.touchStart(run.x, run.y);
   await sleep(1500);
-  await touches(cdp, 'touchStart', [{ ...run, id: 1 }, { ...right, id: 2 }]);
+  const turnThumb = await page.touchscreen.touchStart(right.x, right.y);
   await sleep(1200);
   const steering = await value(page, 'UserInputs.Horizontal');
   const throttle = await value(page, 'UserInputs.Vertical');
   await shot(page, '03-run-and-turn');
-  await touches(cdp, 'touchMove', [{ ...run, id: 1 }]);  // the turning thumb lifts, Run stays held
+  await turnThumb.end();
   await sleep(300);
   const heading1 = (await value(page, 'CustomHorseController.eulerAngle'))[1];
   check('Run held by one touch while another turns right', throttle === 1 && steering > 0.5,
         `Vertical ${throttle}, Horizontal ${steering}`);
   check('the horse\'s heading turned right', heading1 - heading0 > 3, `heading ${heading0} -> ${heading1}`);
-  check('Run stays held when the turning thumb lifts', (await value(page, 'UserInputs.Vertical')) === 1 &&
-        Math.abs(await value(page, 'UserInputs.Horizontal')) < 1e-6);
+  const liftV = await value(page, 'UserInputs.Vertical'), liftH = await value(page, 'UserInputs.Horizontal');
+  check('Run stays held when the turning thumb lifts', liftV === 1 && Math.abs(liftH) < 1e-6,
+        `Vertical ${liftV}, Horizontal ${liftH}`);
 
   // An upward swipe over the middle of the screen jumps.
-  await touches(cdp, 'touchStart', [{ ...run, id: 1 }, { x: W / 2, y: 300, id: 3 }]);
-  for (let y = 300; y >= 120; y -= 30) {
+  const swipe = await page.touchscreen.touchStart(W / 2, 300);
+  for (let y = 270; y >= 120; y -= 30) {
     await sleep(30);
-    await touches(cdp, 'touchMove', [{ ...run, id: 1 }, { x: W / 2, y, id: 3 }]);
+    await swipe.move(W / 2, y);
   }
-  await touches(cdp, 'touchMove', [{ ...run, id: 1 }]);
+  await swipe.end();
   const jumped = await waitFor(page, 'CustomHorseController.isJumping', (p) => p.value === true, 2, 'a jump')
     .then(() => true, () => false);
   await shot(page, '04-jump');
-  check('an upward swipe jumps', jumped && (await probe(page, 'pref:Tutorial')).pref === 1);
+  const tutorial = (await probe(page, 'pref:Tutorial')).pref;
+  check('an upward swipe jumps', jumped && tutorial === 1, `jumped ${jumped}, Tutorial ${tutorial}`);
   await sleep(4000);  // on along the lane for some coins
-  await touches(cdp, 'touchEnd', []);
+  await runThumb.end();
 
   // Losing visibility pauses, as focus loss does on the desktop.
   await page.evaluate(() => {
