@@ -97,6 +97,13 @@ function share(pic, [x0, y0, x1, y1], test) {
   return n ? hit / n : 0;
 }
 const luma = ([r, g, b]) => (r * 299 + g * 587 + b * 114) / 1000;
+function meanLuma(pic, [x0, y0, x1, y1]) {
+  const s = pic.w / W;
+  let n = 0, sum = 0;
+  for (let y = Math.floor(y0 * s); y < Math.floor(y1 * s); y += 3)
+    for (let x = Math.floor(x0 * s); x < Math.floor(x1 * s); x += 3) { n++; sum += luma(pic.at(x, y)); }
+  return n ? sum / n : 0;
+}
 const distinctColours = (pic) => {
   const seen = new Set();
   for (let y = 0; y < pic.h; y += 7) for (let x = 0; x < pic.w; x += 7) seen.add(pic.at(x, y).map((v) => v >> 4).join());
@@ -157,6 +164,16 @@ async function shot(page, name) {
 }
 const value = async (page, ref) => (await probe(page, ref)).value;
 
+// Degrees from one heading to another, the short way round.
+const turned = (from, to) => ((to - from + 540) % 360) - 180;
+// Holds a button with a second finger until the horse's heading passes a test.
+async function holdUntil(page, at, test, seconds = 4) {
+  const thumb = await page.touchscreen.touchStart(at.x, at.y);
+  const until = Date.now() + seconds * 1000;
+  while (Date.now() < until && !test((await value(page, 'CustomHorseController.eulerAngle'))[1])) await sleep(50);
+  await thumb.end();
+}
+
 // Consent, menu, horse, rider, level: into the ride, all by taps.
 async function tapIntoRide(page, cdp, first) {
   if (first) {
@@ -215,8 +232,9 @@ async function main() {
 }
 
 async function ride(browser, url) {
-  // No test interstitials over the ride (they wait for a tap on their close button).
-  let { page, cdp, lines } = await openPage(browser, url + '?standin.ads.interstitial_fill=false', { motion: true });
+  // No test ads over the ride or on the way home (they wait for a tap on their
+  // close button).
+  let { page, cdp, lines } = await openPage(browser, url + '?standin.ads.interstitial_fill=false&standin.ads.video_ready=false', { motion: true });
   const first = await page.waitForFunction(() => window.hrFirstFrameMs, { timeout: 30_000 });
   console.log(`[browser] first frame ${Math.round(await first.jsonValue())} ms after the page started loading`);
   await tapIntoRide(page, cdp, true);
@@ -239,10 +257,16 @@ async function ride(browser, url) {
   const heading1 = (await value(page, 'CustomHorseController.eulerAngle'))[1];
   check('Run held by one touch while another turns right', throttle === 1 && steering > 0.5,
         `Vertical ${throttle}, Horizontal ${steering}`);
-  check('the horse\'s heading turned right', heading1 - heading0 > 3, `heading ${heading0} -> ${heading1}`);
+  check('the horse\'s heading turned right', turned(heading0, heading1) > 3, `heading ${heading0} -> ${heading1}`);
   const liftV = await value(page, 'UserInputs.Vertical'), liftH = await value(page, 'UserInputs.Horizontal');
   check('Run stays held when the turning thumb lifts', liftV === 1 && Math.abs(liftH) < 1e-6,
         `Vertical ${liftV}, Horizontal ${liftH}`);
+
+  // Back onto the lane, where the coins are: as far left of the first heading
+  // as the turn went right, then straight again.
+  const left = await placeOf(page, 'RideHud/Buttons_Btn/TurnLeft');
+  await holdUntil(page, left, (h) => turned(heading0, h) <= -turned(heading0, heading1));
+  await holdUntil(page, right, (h) => turned(heading0, h) >= 0);
 
   // An upward swipe over the middle of the screen jumps.
   const swipe = await page.touchscreen.touchStart(W / 2, 300);
@@ -253,7 +277,7 @@ async function ride(browser, url) {
   await swipe.end();
   const jumped = await waitFor(page, 'CustomHorseController.isJumping', (p) => p.value === true, 2, 'a jump')
     .then(() => true, () => false);
-  await shot(page, '04-jump');
+  const ridePic = await shot(page, '04-jump');
   const tutorial = (await probe(page, 'pref:Tutorial')).pref;
   check('an upward swipe jumps', jumped && tutorial === 1, `jumped ${jumped}, Tutorial ${tutorial}`);
   await sleep(4000);  // on along the lane for some coins
@@ -274,8 +298,12 @@ async function ride(browser, url) {
   await sleep(300);
   const pausePic = await shot(page, '05-paused');
   check('the pause panel opens on visibility loss', paused);
+  const home = centre((await probe(page, 'LevelPanels/PausePanel/Card/HomeButton')).rect);
+  const beside = [100, 10, 270, 400];  // the ride left of the panel, inside the game's canvas
   check('the paused picture shows the panel over a darkened ride',
-        share(pausePic, [W / 2 - 100, H / 2 - 60, W / 2 + 100, H / 2 + 60], (c) => luma(c) > 30) > 0.5);
+        share(pausePic, [home.x - 30, home.y - 6, home.x + 30, home.y + 6], ([r, g, b]) => r > 150 && b < 110) > 0.3 &&
+        meanLuma(pausePic, beside) < 0.8 * meanLuma(ridePic, beside),
+        `ride ${meanLuma(ridePic, beside).toFixed(0)}, paused ${meanLuma(pausePic, beside).toFixed(0)}`);
 
   // Home banks the run's coins; then the tilt scheme from the settings.
   await tap(page, cdp, 'LevelPanels/PausePanel/Card/HomeButton');
