@@ -742,12 +742,15 @@ void SceneRenderer::cull(const Mat4& viewProj, const Lookups& scene, const Camer
     stats_.culled = static_cast<int>(before - items_.size());
 }
 
+float SceneRenderer::worldRadius(const Mat4& model, float localRadius) {
+    return localRadius * std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                   glm::length(Vec3(model[2]))});
+}
+
 bool SceneRenderer::visible(const Vec4 (&planes)[6], const Mat4& model, Vec3 localCentre,
                             float localRadius) {
     Vec3 centre = Vec3(model * Vec4(localCentre, 1.0f));
-    float scale = std::max(
-        {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    float radius = localRadius * scale;
+    float radius = worldRadius(model, localRadius);
     for (const Vec4& p : planes)
         if (glm::dot(Vec3(p), centre) + p.w < -radius)
             return false;
@@ -864,8 +867,8 @@ namespace {
 
 // A skinned run has bones and an index range of its own, so it never joins another.
 bool sameRun(const auto& a, const auto& b) {
-    return a.material == b.material && a.mesh == b.mesh && a.mirrored == b.mirrored && a.skin < 0 &&
-           b.skin < 0;
+    return a.material == b.material && a.mesh == b.mesh && a.mirrored == b.mirrored &&
+           a.shadowed == b.shadowed && a.skin < 0 && b.skin < 0;
 }
 
 }  // namespace
@@ -882,6 +885,10 @@ void SceneRenderer::drawShadows(const Lookups& scene, const Camera& camera) {
                        ShadowMap::kDepthRange, ShadowMap::kResolution);
     Vec4 planes[6];
     framePlanes(lightViewProj, planes);
+    // The map's square without its depth limits: what lies wholly outside it
+    // takes no shadow (the lookup fades out to full sun there).
+    std::copy(planes, planes + 4, shadowSquare_);
+    shadowSquare_[4] = shadowSquare_[5] = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
     casters_.clear();
     for (const Item& item : items_)
         if (item.material->castsShadows && !item.material->unlit && !item.material->translucent() &&
@@ -955,16 +962,17 @@ void SceneRenderer::drawShadowCasters() {
 }
 
 void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj) {
-    // The ground (the meshes cut into clusters) goes last: what stands on it
-    // is drawn first, and the software rasteriser's early depth test then
-    // skips shading the ground hidden behind it, a fifth of the picture or
-    // more behind the horse, the hedges and the trees.
+    // The broad surfaces (the ground) go last: what stands on them is drawn
+    // first, and the software rasteriser's early depth test then skips
+    // shading the ground hidden behind the horse, the hedges and the trees.
+    for (Item& item : items_) item.broad = worldRadius(item.model, item.mesh->radius) >= kBroad;
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        const bool groundA = !a.mesh->clusters.empty(), groundB = !b.mesh->clusters.empty();
-        if (groundA != groundB)
-            return groundB;
+        if (a.broad != b.broad)
+            return b.broad;
         if (a.material != b.material)
             return a.material < b.material;
+        if (a.shadowed != b.shadowed)
+            return a.shadowed < b.shadowed;
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
         return a.mirrored < b.mirrored;
@@ -989,7 +997,7 @@ void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scen
         while (end < items.size() && sameRun(items[end], head)) ++end;
         const SkinDraw* skin =
             head.skin < 0 ? nullptr : &skinDraws_[static_cast<std::size_t>(head.skin)];
-        const Program* program = this->program(head.material->pattern, shadowsThisFrame_,
+        const Program* program = this->program(head.material->pattern, head.shadowed,
                                                skin && skin->gpu, head.material->markings != 0);
         if (!program) {
             first = end;
@@ -1128,6 +1136,10 @@ void SceneRenderer::draw(const Engine& engine, int width, int height) {
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     cull(viewProj, scene, camera);
+    // Only surfaces within the shadow map's square pay for its lookup.
+    for (Item& item : items_)
+        item.shadowed = shadowsThisFrame_ && !item.material->unlit &&
+                        visible(shadowSquare_, item.model, item.mesh->centre, item.mesh->radius);
     translucent_.clear();
     for (const Item& item : items_)
         if (item.material->translucent())

@@ -92,8 +92,10 @@ private:
         GpuMesh* mesh;
         bool mirrored;
         Mat4 model;
-        float depth = 0.0f;  // along the view, for the translucent pass
-        int skin = -1;       // into skinDraws_; -1: a plain mesh
+        float depth = 0.0f;     // along the view, for the translucent pass
+        int skin = -1;          // into skinDraws_; -1: a plain mesh
+        bool shadowed = false;  // within the shadow map's square this frame
+        bool broad = false;     // as wide as a stretch of ground: drawn after the rest
     };
     // A run of a skinned figure's pieces: its index range and, skinned in
     // the shader, where its bone matrices start in palette_.
@@ -135,6 +137,7 @@ private:
     static float fogHidesFrom(const Lookups& scene, const Camera& camera);
     // Wholly past the depth where this frame's fog hides every lit surface.
     bool lostInFog(const Mat4& model, Vec3 centre, float radius) const;
+    static float worldRadius(const Mat4& model, float localRadius);
     static bool visible(const Vec4 (&planes)[6], const Mat4& model, Vec3 centre, float radius);
     bool visible(const Mat4& model, Vec3 centre, float radius) const {
         return visible(planes_, model, centre, radius);
@@ -162,6 +165,9 @@ private:
     bool initSky(std::string& error);
 
     static constexpr int kPatterns = 5;
+    // World units of bounding radius from which a mesh counts as ground-sized:
+    // a stretch of the course is tens of units across, a tree a few.
+    static constexpr float kBroad = 16.0f;
     // [pattern][without, with shadows][plain, skinned][without, with markings]
     Program programs_[kPatterns][2][2][2];
     bool gpuSkinningWorks_ = false;
@@ -192,7 +198,8 @@ private:
     std::vector<Item> casters_;      // this frame's shadow casters
     std::vector<Item> translucent_;  // split off items_ after culling
     std::vector<const ParticleBurst*> bursts_;
-    Vec4 planes_[6];                              // this frame's view frustum, pointing inward
+    Vec4 shadowSquare_[6];  // the shadow map's sides, pointing inward, and two planes that pass all
+    Vec4 planes_[6];        // this frame's view frustum, pointing inward
     Vec3 eye_{0.0f}, forward_{0.0f, 0.0f, 1.0f};  // this frame's camera, world units
     float fogHidesFrom_ = 0.0f;                   // view depth past which fog hides all
     std::vector<float> instanceData_;
