@@ -204,8 +204,8 @@ void flatTop(Faceted& f, Draws& d, const TreeColours& c) {
     }
     const float width = d.between(2.2f, 3.0f);
     const Vec3 top = lean + Vec3{0.0f, 0.45f, 0.0f};
-    blob(f, top, {width, width * 0.22f, width * d.between(0.8f, 1.0f)}, 0.2f, d, c.leaves, 0.55f,
-         8, 4);
+    blob(f, top, {width, width * 0.22f, width * d.between(0.8f, 1.0f)}, 0.2f, d, c.leaves, 0.55f, 8,
+         4);
     const float a = d.between(0.0f, 2.0f * kPi);
     blob(f, top + Vec3{std::cos(a) * width * 0.6f, 0.2f, std::sin(a) * width * 0.6f},
          {width * 0.55f, width * 0.16f, width * 0.5f}, 0.2f, d, c.leaves * 1.08f, 0.55f, 6, 3);
