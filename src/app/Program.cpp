@@ -78,12 +78,14 @@ Program::~Program() {
         engine_->log().removeSink(fileSink_.get());
     engine_->log().removeSink(&record_);
     fileSink_.reset();
-    if (scratchDir_) {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
     if (dataDirLock_ >= 0)
         ::close(dataDirLock_);
+}
+
+Program::ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    if (!path.empty())
+        std::filesystem::remove_all(path, ec);
 }
 
 // Two games on one folder would each overwrite the other's progress and clear
@@ -172,7 +174,7 @@ bool Program::init(std::string& error, bool openProgress) {
             return false;
         }
         dataDir_ = pattern;
-        scratchDir_ = true;
+        scratch_.path = dataDir_;
     } else {
         dataDir_ =
             options_.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options_.dataDir);

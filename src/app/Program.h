@@ -98,6 +98,13 @@ private:
     void openLogFile();
     void updateSaveNotice(double realNow);
 
+    // A folder made for this run alone, removed when the program goes. The first
+    // member, so it goes last: the stand-ins still save into it as they close.
+    struct ScratchFolder {
+        std::filesystem::path path;  // empty: the player's own folder is in use
+        ~ScratchFolder();
+    };
+    ScratchFolder scratch_;
     Options options_;
     std::filesystem::path dataDir_;
     Settings settings_;
@@ -127,7 +134,6 @@ private:
     std::uint64_t saveFailuresNoticed_ = 0;
     std::uint64_t saveRecoveriesNoticed_ = 0;  // when the failure was noticed
     bool saveRecoveryNoticed_ = false;
-    bool scratchDir_ = false;  // made for this run; removed at the end
 };
 
 }  // namespace hr

@@ -99,6 +99,23 @@ TEST_F(ProgramRun, HelpAndAPlainRunExitZero) {
     EXPECT_THAT(prefsErrors(plain), IsEmpty());
 }
 
+// A run with no folder of its own works in a scratch folder; it goes with the
+// run, after the stand-ins' last saves into it.
+TEST_F(ProgramRun, ARunWithoutADataFolderLeavesNoScratchFolderBehind) {
+    const TempDir tmp;
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    RunResult r = run(
+        {"--headless", "--memory-prefs", "--scene", "2", "--autoplay", "crash", "--seconds", "60"});
+    before ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_THAT(left, IsEmpty());
+}
+
 TEST_F(ProgramRun, BadSettingsFileStopsTheProgramWithItsFileAndLine) {
     struct Case {
         const char* what;

@@ -1,7 +1,7 @@
 #include "platform/games/GamesStandIn.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,18 +21,10 @@ constexpr double kFrame = 0.1;
 class GamesStandInTest : public ::testing::Test {
 protected:
     GamesStandInTest() {
-        folder = fs::path(::testing::TempDir()) /
-                 ("games-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         scoreFile = folder / "scores.json";
         log.addSink(&sink);
     }
-    ~GamesStandInTest() override {
-        log.removeSink(&sink);
-        fs::remove_all(folder);
-    }
+    ~GamesStandInTest() override { log.removeSink(&sink); }
 
     std::unique_ptr<GamesStandIn> make(GamesStandInConfig config = {}, bool init = true) {
         auto games = std::make_unique<GamesStandIn>(
@@ -87,7 +79,9 @@ protected:
     MainThreadQueue queue;
     Log log;
     RecordingSink sink;
-    fs::path folder;
+    // A folder of its own per test (parametrised names hold a slash).
+    test::TempDir folderDir;
+    const fs::path& folder = folderDir.path();
     fs::path scoreFile;
     bool network = true;
     double now = 0;

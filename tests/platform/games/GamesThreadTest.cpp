@@ -1,20 +1,18 @@
 // Games-service answers reach the game from the stand-in's worker thread
 // through the main-thread queue, within the frame they are due.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <thread>
 
 #include "platform/games/GamesStandIn.h"
+#include "support/TempDir.h"
 
 namespace hr::games {
 namespace {
 
 TEST(GamesThreadTest, AnswersArePostedBeforeTickReturnsAndRunOnTheMainThread) {
-    const auto folder = std::filesystem::path(::testing::TempDir()) /
-                        ("games-thread-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    // Before the stand-in: its last save runs as it goes, into a folder still there.
+    const test::TempDir folder;
     MainThreadQueue queue;
     Log log;
     GamesStandInConfig config;
@@ -38,7 +36,6 @@ TEST(GamesThreadTest, AnswersArePostedBeforeTickReturnsAndRunOnTheMainThread) {
     EXPECT_TRUE(allOnMain);
     ASSERT_EQ(answered.size(), 51u);
     for (int i = 0; i <= 50; ++i) EXPECT_EQ(answered[i], i);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

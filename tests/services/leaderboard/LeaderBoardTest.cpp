@@ -2,7 +2,6 @@
 #include "services/LeaderBoard.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -17,6 +16,7 @@
 #include "platform/games/GamesStandIn.h"
 #include "platform/prefs/MemoryPrefStore.h"
 #include "services/GPGSIds.h"
+#include "support/TempDir.h"
 
 namespace hr::test {
 namespace {
@@ -77,11 +77,6 @@ private:
 class LeaderBoardTest : public ::testing::Test {
 protected:
     LeaderBoardTest() {
-        folder = fs::path(::testing::TempDir()) /
-                 ("leaderboard-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         settings.define(GPGSIds::kLeaderboardTopRidersKey, std::string("board-x"), "");
         config.latencySeconds = 0.2;
         engine.services().settings = &settings;
@@ -91,7 +86,6 @@ protected:
     ~LeaderBoardTest() override {
         engine.quitNow();
         engine.log().removeSink(&log);
-        fs::remove_all(folder);
     }
 
     // Builds the boot scene with the leaderboard; it starts in the first frame.
@@ -135,7 +129,10 @@ protected:
     }
     using Strings = std::vector<std::string>;
 
-    fs::path folder;
+    // A folder of its own per test (parametrised names hold a slash), declared
+    // before the stand-in: its last save runs as it goes.
+    test::TempDir folderDir;
+    const fs::path& folder = folderDir.path();
     Settings settings;
     MemoryPrefStore prefs;
     games::GamesStandInConfig config;
