@@ -1,41 +1,29 @@
-// Design note. Every libcurl handle lives on the client's network thread,
-// which alone runs curl_multi_perform: receiving, TLS and the copying of
-// bodies never happen on the frame thread, however much or however fast a
-// server sends. The frame thread and the network thread meet at two queues
-// under one mutex:
+// Design note. The client's frame-thread side, the same in every build; the
+// transport under it (HttpTransport.h) only moves bytes.
 //
-//   get() -> a Start command (id, options) -> the network thread makes the
-//            Transfer (easy handle, body buffer) and adds it to the multi handle
-//   cancel() -> a Cancel command; the transfer and its buffer go there
-//   the network thread -> a Result (outcome, status, error, body) per finished
-//            transfer -> poll() takes them, and each live, still-pending owner
-//            gets its result, then its callback runs.
-//
-// The frame thread keeps, per id, the owner's weak handle and its callback
-// (pending_); a cancel() erases that entry at once, so a result that arrives
-// later finds no one and is dropped. Taking all results out of the queue
-// before any callback runs is what makes callbacks safe to start, cancel or
-// drop requests (their own included). A body is moved, never copied, on its
-// way to its owner.
+// Per transfer id the core keeps the owner's weak handle and its callback
+// (pending_). A cancel() erases that entry at once and tells the transport,
+// so a result that still arrives finds no one and is dropped. poll() takes
+// every finished result out of the transport before any callback runs, which
+// is what makes callbacks safe to start, cancel or drop requests (their own
+// included). A request refused at get() (bad options, too many in flight, no
+// transport) waits in refused_ and completes in the next poll() like any
+// other, so get() never fails synchronously.
 //
 // Pictures ride on an inner HttpRequest owned by the ImageRequest. A finished
 // download hands its bytes to the DecodeWorker; poll() collects the decoded
 // results. The image's callback lives in images_ on the main thread only.
 #include "platform/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <cstdint>
-#include <mutex>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/net/DecodeWorker.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/net/LogSafe.h"
 
 namespace hr {
@@ -58,13 +46,26 @@ bool hasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if ((text[i] | 0x20) != prefix[i])
+            return false;
+    return true;
+}
+
 // Header values may come from server answers (the ad's promotion code), so a
-// line break in one would let the server write our request for us.
-std::string validate(const HttpRequestOptions& options) {
+// line break in one would let the server write our request for us. Links come
+// from answers too (the ad's picture) and must not reach another protocol.
+std::string validate(const HttpRequestOptions& options, bool checkScheme) {
     if (options.url.empty())
         return "invalid request: empty URL";
     if (hasLineBreakOrNul(options.url))
         return "invalid request: control character in URL";
+    if (checkScheme && !startsWithNoCase(options.url, "http://") &&
+        !startsWithNoCase(options.url, "https://"))
+        return "invalid request: only http and https are fetched";
     for (const auto& [name, value] : options.headers) {
         if (name.empty() || !std::all_of(name.begin(), name.end(), isTokenChar)) {
             return "invalid request: bad header name \"" + logSafe(name, 40) + "\"";
@@ -80,17 +81,32 @@ std::string validate(const HttpRequestOptions& options) {
     return {};
 }
 
-long toMilliseconds(double seconds) {
+}  // namespace
+
+TransferResult answeredResult(std::uint64_t id, long status, std::string body) {
+    TransferResult r{.id = id, .outcome = RequestOutcome::Ok, .status = status};
+    if (status < 200 || status > 299) {
+        r.outcome = RequestOutcome::HttpError;
+        r.error = "HTTP error " + std::to_string(status);
+    }
+    r.body = std::move(body);
+    return r;
+}
+
+std::string tooLargeError(std::size_t maxBodyBytes) {
+    return "answer larger than " + std::to_string(maxBodyBytes) + " bytes";
+}
+
+long timeoutMilliseconds(double seconds) {
     const double ms = std::ceil(seconds * 1000.0);
     return ms > 1e9 ? 1000000000L : static_cast<long>(ms);
 }
 
-}  // namespace
-
 class HttpClientCore {
 public:
-    explicit HttpClientCore(HttpClientConfig config);
-    ~HttpClientCore();
+    explicit HttpClientCore(HttpClientConfig config)
+        : config_(config), transport_(makeHttpTransport(config)) {}
+    ~HttpClientCore() { shutDown(); }
     HttpClientCore(const HttpClientCore&) = delete;
     HttpClientCore& operator=(const HttpClientCore&) = delete;
 
@@ -107,37 +123,7 @@ public:
     std::size_t inFlight() const { return pending_.size() + decodesRunning_; }
 
 private:
-    // Network thread only.
-    struct Transfer {
-        Transfer() = default;
-        ~Transfer();
-        Transfer(const Transfer&) = delete;
-        Transfer& operator=(const Transfer&) = delete;
-
-        std::uint64_t id = 0;
-        CURL* easy = nullptr;
-        CURLM* attachedTo = nullptr;
-        curl_slist* headers = nullptr;
-        std::size_t maxBodyBytes = 0;
-        bool tooLarge = false;
-        std::string body;
-        char errorText[CURL_ERROR_SIZE] = {};
-    };
-    // From the frame thread to the network thread.
-    struct Command {
-        std::uint64_t id = 0;
-        bool cancel = false;
-        HttpRequestOptions options;  // for a start
-    };
-    // From the network thread to the frame thread.
-    struct Result {
-        std::uint64_t id = 0;
-        RequestOutcome outcome = RequestOutcome::NetworkError;
-        long status = 0;
-        std::string error;
-        std::string body;
-    };
-    // Frame thread only: who waits for each transfer.
+    // Who waits for each transfer.
     struct Pending {
         std::weak_ptr<HttpRequest> owner;
         HttpClient::Callback onDone;
@@ -156,9 +142,6 @@ private:
         bool decoding = false;
     };
 
-    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user);
-    static std::string configure(Transfer& transfer, const HttpRequestOptions& options);
-    void send(Command command);
     void refuse(const std::shared_ptr<HttpRequest>& request, HttpClient::Callback onDone,
                 std::string error);
     void deliverRefused();
@@ -168,28 +151,14 @@ private:
     void finishImage(std::uint64_t imageId, RequestOutcome outcome, long status, std::string error,
                      RgbaImage image);
 
-    // The network thread.
-    void run();
-    void apply(std::vector<Command>& commands);
-    void startTransfer(Command& command);
-    void collectFinished();
-    static Result resultOf(Transfer& transfer, CURLcode code);
-
     HttpClientConfig config_;
-    CURLM* multi_ = nullptr;
+    std::unique_ptr<HttpTransport> transport_;
     std::uint64_t nextId_ = 1;
     std::unordered_map<std::uint64_t, Pending> pending_;
     std::vector<Refused> refused_;
     std::unordered_map<std::uint64_t, PendingImage> images_;
     std::size_t decodesRunning_ = 0;
     bool polling_ = false;
-
-    std::mutex mutex_;  // guards commands_, results_ and stopping_
-    std::vector<Command> commands_;
-    std::vector<Result> results_;
-    bool stopping_ = false;
-    std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;  // network thread
-    std::thread network_;
     DecodeWorker decoder_;  // last: joined before the maps it reports into go
 };
 
@@ -236,91 +205,9 @@ void ImageRequest::finish(RequestOutcome outcome, long status, std::string error
 
 // --- HttpClientCore ----------------------------------------------------------
 
-HttpClientCore::HttpClientCore(HttpClientConfig config) : config_(config) {
-    // Reference-counted and thread-safe in the libcurl we build against.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
-    if (multi_ != nullptr) {
-        curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, config_.maxCachedConnections);
-        network_ = std::thread([this] { run(); });
-    }
-}
-
-HttpClientCore::~HttpClientCore() {
-    shutDown();
-    if (multi_ != nullptr)
-        curl_multi_cleanup(multi_);
-    curl_global_cleanup();
-}
-
-HttpClientCore::Transfer::~Transfer() {
-    if (attachedTo != nullptr)
-        curl_multi_remove_handle(attachedTo, easy);
-    if (easy != nullptr)
-        curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
-}
-
-std::size_t HttpClientCore::onBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto& transfer = *static_cast<Transfer*>(user);
-    const std::size_t bytes = size * count;
-    if (bytes > transfer.maxBodyBytes - transfer.body.size()) {
-        transfer.tooLarge = true;
-        return 0;  // anything but `bytes` aborts the transfer here and now
-    }
-    transfer.body.append(data, bytes);
-    return bytes;
-}
-
-std::string HttpClientCore::configure(Transfer& transfer, const HttpRequestOptions& options) {
-    CURL* easy = transfer.easy;
-    for (const auto& [name, value] : options.headers) {
-        // "Name:" would tell libcurl to drop the header; "Name;" sends it empty.
-        const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        curl_slist* grown = curl_slist_append(transfer.headers, line.c_str());
-        if (grown == nullptr)
-            return "out of memory";
-        transfer.headers = grown;
-    }
-    bool ok = true;
-    const auto set = [&](CURLoption option, auto value) {
-        ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
-    };
-    set(CURLOPT_URL, options.url.c_str());
-    set(CURLOPT_HTTPGET, 1L);
-    set(CURLOPT_HTTPHEADER, transfer.headers);
-    // Links come from server answers too (the ad's picture): never let one
-    // reach a local file or another protocol, directly or by a redirect.
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, options.maxRedirects)));
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_CONNECTTIMEOUT_MS, toMilliseconds(options.connectTimeoutSeconds));
-    set(CURLOPT_TIMEOUT_MS, toMilliseconds(options.totalTimeoutSeconds));
-    set(CURLOPT_NOSIGNAL, 1L);
-    // A declared Content-Length over the cap fails before any body arrives;
-    // onBody() catches answers that don't declare one.
-    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
-    set(CURLOPT_WRITEFUNCTION, &HttpClientCore::onBody);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-    set(CURLOPT_ERRORBUFFER, transfer.errorText);
-    set(CURLOPT_PRIVATE, static_cast<void*>(&transfer));
-    return ok ? std::string() : "could not set up the request";
-}
-
 void HttpClientCore::refuse(const std::shared_ptr<HttpRequest>& request,
                             HttpClient::Callback onDone, std::string error) {
     refused_.push_back({request, std::move(onDone), std::move(error)});
-}
-
-void HttpClientCore::send(Command command) {
-    {
-        std::lock_guard lock(mutex_);
-        commands_.push_back(std::move(command));
-    }
-    curl_multi_wakeup(multi_);
 }
 
 void HttpClientCore::start(const std::shared_ptr<HttpClientCore>& self,
@@ -328,21 +215,24 @@ void HttpClientCore::start(const std::shared_ptr<HttpClientCore>& self,
                            HttpClient::Callback onDone) {
     request->core_ = self;
     request->transferId_ = nextId_++;
-    if (std::string error = validate(options); !error.empty()) {
+    if (std::string error = validate(options, !transport_->refusesOtherSchemes()); !error.empty()) {
         return refuse(request, std::move(onDone), std::move(error));
     }
     if (inFlight() >= config_.maxInFlight) {
         return refuse(request, std::move(onDone), "too many requests in flight");
     }
-    if (multi_ == nullptr || !network_.joinable())
+    if (!transport_->available())
         return refuse(request, std::move(onDone), "HTTP client unavailable");
+    if (std::string error = transport_->start(request->transferId_, std::move(options));
+        !error.empty()) {
+        return refuse(request, std::move(onDone), std::move(error));
+    }
     pending_.emplace(request->transferId_, Pending{request, std::move(onDone)});
-    send({.id = request->transferId_, .cancel = false, .options = std::move(options)});
 }
 
 void HttpClientCore::cancelTransfer(std::uint64_t id) {
     if (pending_.erase(id) != 0)
-        send({.id = id, .cancel = true, .options = {}});
+        transport_->cancel(id);
 }
 
 void HttpClientCore::startImage(const std::shared_ptr<HttpClientCore>& self,
@@ -396,14 +286,10 @@ void HttpClientCore::deliverRefused() {
 }
 
 void HttpClientCore::deliverResults() {
-    std::vector<Result> results;
-    {
-        std::lock_guard lock(mutex_);
-        results.swap(results_);
-    }
+    std::vector<TransferResult> results = transport_->takeFinished();
     // Every finished transfer leaves pending_ before any callback runs.
-    std::vector<std::pair<Pending, Result>> finished;
-    for (Result& result : results) {
+    std::vector<std::pair<Pending, TransferResult>> finished;
+    for (TransferResult& result : results) {
         const auto it = pending_.find(result.id);
         if (it == pending_.end())
             continue;  // cancelled after it finished
@@ -419,110 +305,6 @@ void HttpClientCore::deliverResults() {
         if (waiter.onDone)
             waiter.onDone(*owner);
     }
-}
-
-// --- The network thread ------------------------------------------------------
-
-void HttpClientCore::run() {
-    std::vector<Command> commands;
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_)
-                break;
-            commands.swap(commands_);
-        }
-        apply(commands);
-        commands.clear();
-        int running = 0;
-        curl_multi_perform(multi_, &running);
-        collectFinished();
-        // Wakes on socket activity, a curl timer, or send() and shutDown().
-        curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
-    }
-    transfers_.clear();
-}
-
-void HttpClientCore::apply(std::vector<Command>& commands) {
-    for (Command& command : commands) {
-        if (command.cancel) {
-            // Detaches the easy handle there and then: no write callback follows.
-            transfers_.erase(command.id);
-        } else {
-            startTransfer(command);
-        }
-    }
-}
-
-void HttpClientCore::startTransfer(Command& command) {
-    auto fail = [&](std::string error) {
-        std::lock_guard lock(mutex_);
-        results_.push_back({command.id, RequestOutcome::NetworkError, 0, std::move(error), {}});
-    };
-    auto transfer = std::make_unique<Transfer>();
-    transfer->id = command.id;
-    transfer->easy = curl_easy_init();
-    if (transfer->easy == nullptr)
-        return fail("out of memory");
-    transfer->maxBodyBytes = command.options.maxBodyBytes;
-    if (std::string error = configure(*transfer, command.options); !error.empty())
-        return fail(std::move(error));
-    if (curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK)
-        return fail("could not start the request");
-    transfer->attachedTo = multi_;
-    transfers_.emplace(command.id, std::move(transfer));
-}
-
-void HttpClientCore::collectFinished() {
-    std::vector<Result> finished;
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
-        if (message->msg != CURLMSG_DONE)
-            continue;
-        const CURLcode code = message->data.result;
-        Transfer* raw = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
-        // The message is invalid once its handle is removed, so read it first.
-        if (raw == nullptr)
-            continue;
-        const auto it = transfers_.find(raw->id);
-        if (it == transfers_.end() || it->second.get() != raw)
-            continue;
-        finished.push_back(resultOf(*raw, code));
-        transfers_.erase(it);
-    }
-    if (finished.empty())
-        return;
-    std::lock_guard lock(mutex_);
-    for (Result& r : finished) results_.push_back(std::move(r));
-}
-
-HttpClientCore::Result HttpClientCore::resultOf(Transfer& transfer, CURLcode code) {
-    Result r;
-    r.id = transfer.id;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &r.status);
-    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        r.outcome = RequestOutcome::NetworkError;
-        r.error = "answer larger than " + std::to_string(transfer.maxBodyBytes) + " bytes";
-    } else if (code != CURLE_OK) {
-        std::string_view detail(transfer.errorText);
-        while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) {
-            detail.remove_suffix(1);
-        }
-        std::string text = curl_easy_strerror(code);
-        if (!detail.empty())
-            text += std::string(": ") + std::string(detail);
-        r.outcome = RequestOutcome::NetworkError;
-        r.error = logSafe(text);
-    } else if (r.status < 200 || r.status > 299) {
-        r.outcome = RequestOutcome::HttpError;
-        r.error = "HTTP error " + std::to_string(r.status);
-        r.body = std::move(transfer.body);
-    } else {
-        r.outcome = RequestOutcome::Ok;
-        r.body = std::move(transfer.body);
-    }
-    return r;
 }
 
 // --- Pictures ----------------------------------------------------------------
@@ -571,21 +353,14 @@ void HttpClientCore::finishImage(std::uint64_t imageId, RequestOutcome outcome, 
     if (!image || image->isDone())
         return;
     // finish() drops the image's download; when we got here from its callback,
-    // complete() still holds it, so the reference it passed stays valid.
+    // deliverResults() still holds it, so the reference it passed stays valid.
     image->finish(outcome, status, std::move(error), std::move(pixels));
     if (pending.onDone)
         pending.onDone(*image);
 }
 
 void HttpClientCore::shutDown() {
-    if (network_.joinable()) {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        curl_multi_wakeup(multi_);
-        network_.join();  // it lets go of every transfer on its way out
-    }
+    transport_->shutDown();  // it lets go of every transfer on its way out
     // Detach every owner first: finishing one may drop others' last handles.
     std::vector<std::shared_ptr<HttpRequest>> requests;
     for (auto& [id, waiter] : pending_) {

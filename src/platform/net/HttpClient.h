@@ -1,5 +1,6 @@
 // The game's HTTP client: asynchronous GETs on libcurl's multi interface,
-// run on a network thread of the client's own. The engine calls poll() once
+// run on a network thread of the client's own (in the web build, on the
+// browser's fetch: the same interface, checks and caps). The engine calls poll() once
 // per frame on the main thread; poll() only hands over finished results, so
 // neither a slow or dead server nor a fast one sending a flood ever stalls a
 // frame. Requests complete only inside poll(), which is also where
