@@ -2,94 +2,39 @@
 // rider along that run's track, and takes no part in the run beside it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "level/Autopilot.h"
+#include "SceneFixture.h"
 #include "level/CoinsDisplay.h"
 #include "level/DistanceCalculator.h"
 #include "level/Level_Manager.h"
 #include "level/RunGhost.h"
 #include "level/Score.h"
 #include "platform/audio/Audio.h"
-#include "platform/defaults/ServiceDefaults.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Settings.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/MemoryPrefStore.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runs/RunArchive.h"
 #include "ride/CustomHorseController.h"
-#include "scenes/level/LevelScene.h"
 #include "support/TempDir.h"
 
 namespace hr::test {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 // One program's level scene from a fresh engine (the same seed each time),
 // sharing the runs folder with the rides before it.
-struct Ride {
-    explicit Ride(runs::RunArchive& archive) {
-        settings.define(Autopilot::kSettingKey, std::string(), "autopilot");
-        settings.define(kAssetsDirSetting, std::string(HR_SOURCE_DIR "/assets"), "assets");
-        Services& s = engine.services();
-        s.prefs = &prefs;
-        s.input = &input;
-        s.physics = &world;
-        s.settings = &settings;
-        s.runs = &archive;
-        engine.setPhysics(&world);
-        engine.log().addSink(&log);
-        engine.registerScene(1, "MainMenu", [](Engine&) {});
-        engine.registerScene(2, "Level", [](Engine& e) { buildLevelScene(e); });
-        prefs.setInt("NotFirstTime", 1);
-        prefs.setInt("level_number", 1);
-    }
-    ~Ride() {
-        engine.quitNow();
-        engine.log().removeSink(&log);
-    }
+struct Ride : SceneRig {
+    explicit Ride(runs::RunArchive& archive) { engine.services().runs = &archive; }
     bool loggedErrors() const {
         for (const LogLine& line : log.lines())
             if (line.level == LogLevel::Error)
                 return true;
         return false;
     }
-
-    void autoplay(const char* mode) {
-        std::string why;
-        settings.set(Autopilot::kSettingKey, std::string(mode), why);
-    }
-    void start() { ASSERT_TRUE(engine.loadSceneNow(2)); }
-    void frame() {
-        input.beginFrame(static_cast<float>(kFrame));
-        engine.tick(kFrame);
-    }
-    template <class Pred>
-    bool until(double maxSeconds, Pred pred) {
-        for (long i = 0; i < static_cast<long>(maxSeconds / kFrame); ++i) {
-            frame();
-            if (pred())
-                return true;
-        }
-        return false;
-    }
-    Autopilot* pilot() const { return engine.findObjectsOfType<Autopilot>().front(); }
     RunGhost* ghost() const { return engine.findObjectsOfType<RunGhost>().front(); }
-
-    PhysicsWorld world;
-    Engine engine;
-    ServiceDefaults defaults{engine};
-    MemoryPrefStore prefs;
-    Input input;
-    Settings settings;
-    RecordingSink log;
 };
 
 struct Ending {

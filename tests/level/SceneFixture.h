@@ -18,11 +18,13 @@
 
 namespace hr::test {
 
-class SceneFixture : public ::testing::Test {
-protected:
+// One level scene on an engine of its own. A test that needs several
+// programs one after another (the ghost's rides) makes several.
+class SceneRig {
+public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    SceneFixture() {
+    SceneRig() {
         settings.define(Autopilot::kSettingKey, std::string(), "autopilot");
         settings.define(kAssetsDirSetting, std::string(HR_SOURCE_DIR "/assets"), "assets");
         Services& s = engine.services();
@@ -37,10 +39,12 @@ protected:
         prefs.setInt("NotFirstTime", 1);
         prefs.setInt("level_number", 1);
     }
-    ~SceneFixture() override {
+    ~SceneRig() {
         engine.quitNow();
         engine.log().removeSink(&log);
     }
+    SceneRig(const SceneRig&) = delete;
+    SceneRig& operator=(const SceneRig&) = delete;
 
     void autoplay(const char* mode) {
         std::string why;
@@ -77,5 +81,7 @@ protected:
     Settings settings;
     RecordingSink log;
 };
+
+class SceneFixture : public ::testing::Test, public SceneRig {};
 
 }  // namespace hr::test
