@@ -15,11 +15,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "RideSetUp.h"
 #include "app/Program.h"
 #include "level/Autopilot.h"
 #include "platform/engine/Engine.h"
@@ -34,24 +34,9 @@ double peakResidentMegabytes() {
 
 // A headless program started in the level scene, with the autopilot when asked.
 std::unique_ptr<hr::Program> startLevel(const std::string& autoplay) {
-    hr::Options o;
-    o.headless = true;
-    o.memoryPrefs = true;
-    o.scene = 2;
-    o.autoplay = autoplay;
-    o.dataDir = (std::filesystem::temp_directory_path() / "hr-level-bench").string();
-    auto program = std::make_unique<hr::Program>(o);
+    auto program = hr::bench::rideProgram(autoplay, "hr-level-bench");
     std::string error;
-    if (!program->init(error))
-        return nullptr;
-    hr::Settings& settings = program->settings();
-    if (!settings.defined(hr::Autopilot::kSettingKey))
-        settings.define(hr::Autopilot::kSettingKey, std::string(), "autopilot");
-    settings.set(hr::Autopilot::kSettingKey, autoplay, error);
-    // The instructions panel of a first start would hold the ride.
-    program->prefs().setInt("NotFirstTime", 1);
-    program->prefs().setInt("level_number", 1);
-    if (!program->startFirstScene(error))
+    if (!program || !program->startFirstScene(error))
         return nullptr;
     return program;
 }

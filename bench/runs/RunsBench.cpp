@@ -17,10 +17,10 @@
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "RideSetUp.h"
 #include "app/Program.h"
 #include "app/Replay.h"
 #include "level/Autopilot.h"
@@ -71,33 +71,21 @@ BENCHMARK(BM_Frame)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kNanosecond);
 
+constexpr const char* kDataFolder = "hr-runs-bench";
+
 // A replay opens its own, in-memory progress from the recording.
-std::unique_ptr<hr::Program> startProgram(const std::string& autoplay, bool forReplay = false) {
-    hr::Options o;
-    o.headless = true;
-    o.memoryPrefs = true;
-    o.scene = 2;
-    o.autoplay = autoplay;
-    o.dataDir = (std::filesystem::temp_directory_path() / "hr-runs-bench").string();
-    auto program = std::make_unique<hr::Program>(o);
+std::unique_ptr<hr::Program> startReplayProgram() {
+    auto program = std::make_unique<hr::Program>(hr::bench::rideOptions("", kDataFolder));
     std::string error;
-    if (!program->init(error, !forReplay))
+    if (!program->init(error, false))
         return nullptr;
-    if (forReplay)
-        return program;
-    hr::Settings& settings = program->settings();
-    if (!settings.defined(hr::Autopilot::kSettingKey))
-        settings.define(hr::Autopilot::kSettingKey, std::string(), "autopilot");
-    settings.set(hr::Autopilot::kSettingKey, autoplay, error);
-    program->prefs().setInt("NotFirstTime", 1);
-    program->prefs().setInt("level_number", 1);
     return program;
 }
 
 // Five minutes of the autopilot on the course with its finish taken away, so
 // the segments keep streaming ahead and the run never ends; the recording.
 std::shared_ptr<const hr::runs::Recording> rideFiveMinutes(benchmark::State& state) {
-    auto program = startProgram("on");
+    auto program = hr::bench::rideProgram("on", kDataFolder);
     std::string error;
     if (!program || !program->startFirstScene(error)) {
         state.SkipWithError("the program did not start");
@@ -140,7 +128,7 @@ void BM_ReplayFiveMinutes(benchmark::State& state) {
     bool same = true;
     for (auto _ : state) {
         state.PauseTiming();
-        auto program = startProgram("", true);
+        auto program = startReplayProgram();
         std::string error;
         if (!program || !hr::prepareReplay(*program, run, error)) {
             state.SkipWithError("the replay did not start");
