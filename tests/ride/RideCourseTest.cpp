@@ -465,6 +465,28 @@ TEST(RideCourseRiders, TheComputerRidersGoRoundTheirLoop) {
     }
 }
 
+// The jacket and helmet the rider on a horse is shown in.
+std::pair<hr::Vec3, hr::Vec3> outfitOn(const Course& c, const std::string& horse) {
+    const std::string rider = horse + "/Body/HorseSeat/Rider/Hips/Spine";
+    auto colour = [&](const std::string& path) {
+        const auto* r = c.object(path.c_str()).getComponent<hr::MeshRenderer>();
+        return r && r->material ? r->material->baseColor : hr::Vec3{-1.0f};
+    };
+    return {colour(rider + "/Jacket"), colour(rider + "/Chest/Neck/Head/Helmet")};
+}
+
+TEST(RideCourseRiders, EachRiderOnTheCourseWearsItsOwnOutfit) {
+    Course c;
+    const std::vector<std::string> horses = {"PlayerHorse", "AIHorse1", "AIHorse2"};
+    for (std::size_t i = 0; i < horses.size(); ++i)
+        for (std::size_t j = i + 1; j < horses.size(); ++j) {
+            const auto a = outfitOn(c, horses[i]);
+            const auto b = outfitOn(c, horses[j]);
+            EXPECT_GT(glm::distance(a.first, b.first) + glm::distance(a.second, b.second), 0.1f)
+                << horses[i] << " and " << horses[j] << " are dressed alike";
+        }
+}
+
 // --- The chase camera over a ride -------------------------------------------
 
 // How far the camera is from the nearest of the horse's and rider's shapes,

@@ -31,13 +31,13 @@ hr::GameObject& part(hr::Engine& e, const char* name, hr::GameObject& parent, Ve
 
 // The rider: a rig posed by the rider's clips, and the visible rider that
 // copies it bone by bone (so a level may swap the visible one).
-hr::Animator& buildRider(hr::Engine& e, hr::GameObject& seat, const RideAnimations& a) {
+hr::Animator& buildRider(hr::Engine& e, hr::GameObject& seat, const RideAnimations& a, int outfit) {
     hr::GameObject& rig = part(e, "RiderRig", seat, {0.0f, 0.08f, 0.0f});
     auto* rigAnimator = rig.addComponent<hr::Animator>();
     rigAnimator->controller = a.rider;
     hr::buildHumanoidSkeleton(e, rig);
 
-    hr::GameObject& rider = hr::models::buildRider(e, seat, "Rider", 0);
+    hr::GameObject& rider = hr::models::buildRider(e, seat, "Rider", outfit);
     rider.setLocalPosition({0.0f, 0.08f, 0.0f});
     auto* riderAnimator = rider.addComponent<hr::Animator>();
 
@@ -57,7 +57,7 @@ hr::GameObject& buildBody(hr::Engine& e, hr::GameObject& root, const RideAnimati
         if (o.player)
             parts.torso->setTag(std::string(GameTags::PlayerCollider));
     }
-    riderAnimator = &buildRider(e, *parts.seat, a);
+    riderAnimator = &buildRider(e, *parts.seat, a, o.outfit);
     return *parts.body;
 }
 

@@ -35,6 +35,8 @@ struct HorseOptions {
     // nothing that takes part in the ride: no rigid body, colliders, sounds,
     // driver, controller or ground contact.
     bool lookOnly = false;
+    // Which of the riders' outfits the visible rider wears (Wardrobe.h).
+    int outfit = 0;
 };
 
 // Names the parts share with the level's dressing.

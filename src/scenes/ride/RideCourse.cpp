@@ -18,6 +18,7 @@
 #include "ride/UserInputs.h"
 #include "ride/Waypoint.h"
 #include "ride/WaypointsGroup.h"
+#include "scenes/models/Wardrobe.h"
 #include "scenes/ride/CourseLayout.h"
 #include "scenes/ride/FollowCamera.h"
 #include "scenes/ride/HorseModel.h"
@@ -136,6 +137,9 @@ void buildComputerRiders(hr::Engine& e, const CourseLayout& l, const RideAnimati
         HorseOptions options;
         options.name = "AIHorse" + std::to_string(i + 1);
         options.player = false;
+        // Each in their own colours, none in the player's first outfit, so
+        // the riders on the course tell apart as they do in the carousel.
+        options.outfit = int(i + 1) % hr::models::kOutfitCount;
         auto prefab = [&](hr::Engine& engine) -> hr::GameObject& {
             hr::GameObject& horse = buildHorse(engine, a, options);
             wireHorseToHud(*horse.getComponent<CustomHorseController>(),
