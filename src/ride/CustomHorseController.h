@@ -92,6 +92,8 @@ public:
     // is the same.
     bool ownSoundAllowed() const;
     static bool soundEffectsOn(int soundSetting) { return soundSetting < 1; }
+    // The 3-2-1 before a race (the first one or after a respawn) is running.
+    bool countingDown() const { return countdown_ != 0; }
 
     void awake() override;
     void start() override;

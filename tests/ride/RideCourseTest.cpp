@@ -396,6 +396,63 @@ TEST(RideCourseAnimation, ACrashLaysTheHorseDownAndTheNextRaceGetsItUp) {
     EXPECT_LT(std::fabs(c.object("PlayerHorse/Body").localPosition().y), 0.1f);
 }
 
+// A crash as the game plays it: the fall, the respawn's countdown one second
+// later, the race three seconds after that. The rig's hips, in the saddle's
+// frame, show whether the rider falls, stays down, gets up and is back in the
+// saddle when the race starts, without a jump anywhere after landing.
+struct CrashCase {
+    const char* name;
+    float throttleSeconds;  // how long the horse ran up before the crash
+};
+
+class RiderCrash : public ::testing::TestWithParam<CrashCase> {};
+
+TEST_P(RiderCrash, TheRiderFallsStaysDownAndIsBackInTheSaddleByTheStart) {
+    Course c;
+    c.startRace();
+    c.hold("Throttle", true);
+    c.world.run(GetParam().throttleSeconds);
+    c.hold("Throttle", false);
+    const hr::GameObject& hips = c.object("PlayerHorse/Body/HorseSeat/RiderRig/Hips");
+    const hr::Animator& rider = animatorOf(c, "PlayerHorse/Body/HorseSeat/RiderRig");
+    c.horse->Die();
+    float t = 0.0f, downFrom = -1.0f, upAt = -1.0f, fastest = 0.0f;
+    bool respawned = false;
+    Vec3 last = hips.localPosition();
+    while (!c.horse->raceStarted) {
+        ASSERT_LT(t, 4.5f) << "the race never restarted";
+        if (!respawned && t >= 1.0f) {
+            c.horse->StartGame();
+            respawned = true;
+        }
+        c.world.frame();
+        t += kDt;
+        const Vec3 now = hips.localPosition();
+        const bool down = now.y < -0.5f;
+        if (down && downFrom < 0.0f)
+            downFrom = t;
+        if (!down && downFrom >= 0.0f && upAt < 0.0f)
+            upAt = t;
+        if (rider.currentStateName() != "RiderFall")
+            fastest = std::max(fastest, glm::distance(now, last) / kDt);
+        last = now;
+    }
+    ASSERT_GE(downFrom, 0.0f) << "the rider never reached the ground";
+    EXPECT_LT(downFrom, 1.7f);
+    ASSERT_GE(upAt, 0.0f) << "the rider never got up";
+    EXPECT_GE(upAt - downFrom, 0.5f) << "down for a moment, not a bounce";
+    EXPECT_LT(glm::length(hips.localPosition()), 0.05f) << "seated at the start";
+    EXPECT_LT(fastest, 4.0f) << "getting up, no spring back into the saddle";
+    c.world.run(0.5f);
+    EXPECT_EQ(rider.currentStateName(), "Ride");
+    EXPECT_LT(glm::length(hips.localPosition()), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(RideCourseAnimation, RiderCrash,
+                         ::testing::Values(CrashCase{"AtTheStartsPace", 0.0f},
+                                           CrashCase{"AtAGallop", 6.0f}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(RideCourseAnimation, FallingLeftRollsTheHorseAndLeavesTheRiderSeated) {
     Course c;
     c.startRace();

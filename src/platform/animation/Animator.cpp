@@ -198,7 +198,8 @@ void Animator::update() {
     ensureBound();
     if (!bound_ || state_ < 0)
         return;
-    float animDt = std::max(0.0f, time().deltaTime * speed);
+    const bool ownPace = bound_->states()[state_].ownPace;
+    float animDt = std::max(0.0f, time().deltaTime * (ownPace ? 1.0f : speed));
     advance(animDt);
     checkTransitions();
     pose();

@@ -2,7 +2,8 @@
 // runs the state machine, poses the child objects the clips name and calls
 // the clips' event handlers by name on this object.
 //
-// Per update (scaled dt x speed x the state's speed):
+// Per update (scaled dt x speed x the state's speed; a state of its own pace
+// leaves out the Animator's speed):
 //   1. the current state's time advances; events whose time it passed are
 //      collected (each once per pass, however large the step; each loop is
 //      a new pass)

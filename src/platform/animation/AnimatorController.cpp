@@ -100,6 +100,11 @@ int AnimatorController::addState(std::string name, std::shared_ptr<const Animati
     return static_cast<int>(states_.size()) - 1;
 }
 
+void AnimatorController::setOwnPace(int state, bool ownPace) {
+    if (state >= 0 && state < static_cast<int>(states_.size()))
+        states_[static_cast<std::size_t>(state)].ownPace = ownPace;
+}
+
 int AnimatorController::addBlendState(std::string name, std::string_view parameter,
                                       std::vector<BlendMotion> motions, float speed) {
     std::erase_if(motions, [](const BlendMotion& m) { return !m.clip; });

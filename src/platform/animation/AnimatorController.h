@@ -58,6 +58,9 @@ struct AnimatorState {
     // The motions' events are not sent.
     std::vector<BlendMotion> blend;
     int blendParameter = -1;
+    // Plays at `speed` alone, whatever the Animator's speed: for a motion that
+    // must last its own seconds when the speed the rest follows is stale or 0.
+    bool ownPace = false;
 
     bool isBlend() const { return !blend.empty(); }
     // Every clip the state may pose from.
@@ -119,6 +122,8 @@ public:
     int addBlendState(std::string name, std::string_view parameter,
                       std::vector<BlendMotion> motions, float speed = 1.0f);
     void setDefaultState(int state) { defaultState_ = state; }
+    // See AnimatorState::ownPace; an index out of range is ignored.
+    void setOwnPace(int state, bool ownPace = true);
 
     TransitionBuilder addTransition(int from, int to);
     TransitionBuilder addTransition(std::string_view from, std::string_view to);

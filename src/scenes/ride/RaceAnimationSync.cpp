@@ -11,10 +11,11 @@ namespace ride {
 namespace {
 const int kRacing = hr::Animator::stringToHash(kRacingParameter);
 const int kSpeed = hr::Animator::stringToHash(kSpeedParameter);
+const int kCountdown = hr::Animator::stringToHash(kCountdownParameter);
 
 bool lyingDown(const hr::Animator& a) {
     const std::string_view state = a.currentStateName();
-    return state == "Die" || state == "DieLeft" || state == "RiderFall";
+    return state == "Die" || state == "DieLeft" || state == "RiderFall" || state == "RiderGetUp";
 }
 
 void setRacing(hr::Animator* a, int racing) {
@@ -33,6 +34,8 @@ void RaceAnimationSync::update() {
     const int racing = h->raceStarted ? 1 : 0;
     setRacing(h->_horseAnimator.get(), racing);
     setRacing(h->riderAnimator.get(), racing);
+    if (hr::Animator* rider = h->riderAnimator.get())
+        rider->setInteger(kCountdown, h->countingDown() ? 1 : 0);
     const float share = h->maxSpeed > 0.0f ? h->currentSpeed / h->maxSpeed : 0.0f;
     for (hr::Animator* a : {h->_horseAnimator.get(), h->riderAnimator.get()})
         if (a)

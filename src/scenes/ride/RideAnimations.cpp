@@ -347,13 +347,115 @@ constexpr const char* kHips = "Hips";
 constexpr const char* kSpine = "Hips/Spine";
 constexpr const char* kLeftArm = "Hips/Spine/Chest/LeftShoulder/LeftUpperArm";
 constexpr const char* kRightArm = "Hips/Spine/Chest/RightShoulder/RightUpperArm";
+constexpr const char* kLeftThigh = "Hips/LeftUpperLeg";
+constexpr const char* kRightThigh = "Hips/RightUpperLeg";
+constexpr const char* kLeftShin = "Hips/LeftUpperLeg/LeftLowerLeg";
+constexpr const char* kRightShin = "Hips/RightUpperLeg/RightLowerLeg";
+
+// The rig is built seated: these turn its thighs and shins (degrees of pitch)
+// so the legs hang straight, for standing and for lying stretched out.
+constexpr float kThighStraight = 62.0f;
+constexpr float kShinStraight = -76.0f;
+
+void legs(AnimationClip& c, Keys thigh, Keys shin) {
+    pitch(c, kLeftThigh, thigh);
+    pitch(c, kRightThigh, thigh);
+    pitch(c, kLeftShin, shin);
+    pitch(c, kRightShin, shin);
+}
+
+void arms(AnimationClip& c, Keys keys) {
+    pitch(c, kLeftArm, keys);
+    pitch(c, kRightArm, keys);
+}
 
 void seated(AnimationClip& c, float at) {
     move(c, kHips, {{at, Vec3{0.0f}}});
     pitch(c, kHips, {{at, 0.0f}});
     pitch(c, kSpine, {{at, 12.0f}});
-    pitch(c, kLeftArm, {{at, 0.0f}});
-    pitch(c, kRightArm, {{at, 0.0f}});
+    arms(c, {{at, 0.0f}});
+    legs(c, {{at, 0.0f}}, {{at, 0.0f}});
+}
+
+// Where the fallen rider lies: thrown ahead of the horse's left shoulder, face
+// down and stretched out. Offsets are from the saddle of the horse lying at
+// the end of its own fall, which carries the rig down with it.
+constexpr Vec3 kLying{-0.6f, -0.74f, 1.44f};
+constexpr float kLyingPitch = 85.0f;
+
+// Keyed against the horse's "Die" and played at the same speed, so the rider
+// leaves the saddle as the horse stumbles and lands as it goes down: pitched
+// over the neck, thrown up and forward, hands first, then flat on the ground.
+// It holds there: the get-up waits for the countdown.
+std::shared_ptr<AnimationClip> fallClip() {
+    auto c = clip("RiderFall", 0.9f);
+    move(*c, kHips,
+         {{0.0f, Vec3{0.0f}},
+          {0.15f, {0, 0.05f, 0.1f}},
+          {0.35f, {-0.25f, 0.35f, 0.8f}},
+          {0.6f, {-0.55f, -0.62f, 1.6f}},
+          {0.9f, kLying}});
+    swing(*c, kHips,
+          {{0.0f, {0, 0, 0}},
+           {0.15f, {25, 0, 0}},
+           {0.35f, {60, -10, 15}},
+           {0.6f, {100, -15, 10}},
+           {0.9f, {kLyingPitch, -20, 0}}});
+    pitch(*c, kSpine, {{0.0f, 12.0f}, {0.15f, 30.0f}, {0.6f, 10.0f}, {0.9f, 0.0f}});
+    arms(*c, {{0.0f, 0.0f}, {0.15f, -40.0f}, {0.35f, -100.0f}, {0.6f, -150.0f}, {0.9f, -120.0f}});
+    legs(*c, {{0.0f, 0.0f}, {0.35f, 30.0f}, {0.6f, 45.0f}, {0.9f, kThighStraight}},
+         {{0.0f, 0.0f}, {0.35f, -30.0f}, {0.6f, -50.0f}, {0.9f, kShinStraight}});
+    return c;
+}
+
+// From lying to the saddle within the 3-2-1: a moment still, up onto hands
+// and knees, standing, a step back to the horse's side and up into the seat
+// of the horse that still lies, which then rises with its rider at the start.
+constexpr float kGetUpLength = 2.3f;
+
+std::shared_ptr<AnimationClip> riderGetUpClip() {
+    auto c = clip("RiderGetUp", kGetUpLength);
+    move(*c, kHips,
+         {{0.0f, kLying},
+          {0.6f, kLying},
+          {1.0f, {-0.6f, -0.42f, 1.35f}},  // on hands and knees
+          {1.45f, {-0.75f, 0.09f, 1.0f}},  // standing
+          {1.8f, {-0.7f, -0.03f, 0.1f}},   // beside the saddle
+          {2.05f, {-0.35f, 0.14f, 0.0f}},  // swinging a leg over
+          {kGetUpLength, Vec3{0.0f}}});
+    swing(*c, kHips,
+          {{0.0f, {kLyingPitch, -20, 0}},
+           {0.6f, {kLyingPitch, -20, 0}},
+           {1.0f, {80, -10, 0}},
+           {1.45f, {0, -30, 0}},
+           {1.8f, {0, 0, 0}},
+           {2.05f, {20, 20, -15}},
+           {kGetUpLength, {0, 0, 0}}});
+    pitch(*c, kSpine,
+          {{0.0f, 0.0f}, {0.6f, -10.0f}, {1.0f, -5.0f}, {1.45f, 0.0f}, {kGetUpLength, 12.0f}});
+    arms(*c, {{0.0f, -120.0f},
+              {0.6f, -120.0f},
+              {1.0f, -20.0f},
+              {1.45f, 30.0f},
+              {1.8f, 20.0f},
+              {2.05f, -10.0f},
+              {kGetUpLength, 0.0f}});
+    legs(*c,
+         {{0.0f, kThighStraight},
+          {0.6f, kThighStraight},
+          {1.0f, 0.0f},
+          {1.45f, kThighStraight},
+          {1.8f, kThighStraight},
+          {2.05f, 30.0f},
+          {kGetUpLength, 0.0f}},
+         {{0.0f, kShinStraight},
+          {0.6f, kShinStraight},
+          {1.0f, 0.0f},
+          {1.45f, kShinStraight},
+          {1.8f, kShinStraight},
+          {2.05f, -30.0f},
+          {kGetUpLength, 0.0f}});
+    return c;
 }
 
 std::shared_ptr<const hr::AnimatorController> riderController() {
@@ -378,24 +480,19 @@ std::shared_ptr<const hr::AnimatorController> riderController() {
     seated(*idle, 0.0f);
     pitch(*idle, kSpine, {{0.0f, -2.0f}, {1.0f, 2.0f}, {2.0f, -2.0f}});
 
-    auto fall = clip("RiderFall", 0.9f);
-    seated(*fall, 0.0f);
-    move(*fall, kHips, {{0.0f, Vec3{0.0f}}, {0.4f, {0, 0.5f, 1.2f}}, {0.9f, {0, -1.2f, 1.8f}}});
-    pitch(*fall, kHips, {{0.0f, 0.0f}, {0.9f, 80.0f}});
-    pitch(*fall, kLeftArm, {{0.0f, 0.0f}, {0.9f, -120.0f}});
-    pitch(*fall, kRightArm, {{0.0f, 0.0f}, {0.9f, -120.0f}});
-
     auto c = std::make_shared<hr::AnimatorController>();
     c->addInteger("Idle");
     c->addTrigger("Stop");
     c->addTrigger("Die");
     c->addTrigger("Jump");
     c->addInteger(kRacingParameter);
+    c->addInteger(kCountdownParameter);
     c->addState("Ride", ride);
     c->addState("RiderJump", leap, false);
     c->addState("RiderStop", stop, false);
     c->addState("RiderIdle", idle);
-    c->addState("RiderFall", fall, false);
+    c->addState("RiderFall", fallClip(), false);
+    c->setOwnPace(c->addState("RiderGetUp", riderGetUpClip(), false));
 
     c->addAnyStateTransition("RiderFall").whenTrigger("Die");
     c->addAnyStateTransition("RiderStop").whenTrigger("Stop").crossfade(0.1f);
@@ -405,7 +502,12 @@ std::shared_ptr<const hr::AnimatorController> riderController() {
     c->addTransition("RiderStop", "RiderIdle")
         .exitTime(1.0f)
         .when("Idle", ConditionMode::Greater, 0.5f);
-    for (const char* from : {"RiderFall", "RiderIdle", "RiderStop"})
+    // Once down, the rider gets up with the countdown; a race that starts
+    // without one finds the rider back in the saddle at once.
+    c->addTransition("RiderFall", "RiderGetUp")
+        .exitTime(1.0f)
+        .when(kCountdownParameter, ConditionMode::Equals, 1.0f);
+    for (const char* from : {"RiderFall", "RiderGetUp", "RiderIdle", "RiderStop"})
         racingOnly(c->addTransition(from, "Ride"));
     return c;
 }

@@ -6,13 +6,15 @@
 // "JumpFinished" when it lands), the two crashes, "Die" (forward) and
 // "DieLeft" (to the left), which stumble and lay the horse down, and the
 // scramble back up when the next race starts. The rider: a seat that moves
-// with the horse's back, a lean for the leap, a stop, a standing loop and the
-// fall. Both also read "Racing" (1 while the horse's race runs, set by
-// RaceAnimationSync), the one thing that tells a horse lying after a crash
-// that the next race has begun.
+// with the horse's back, a lean for the leap, a stop, a standing loop, the
+// fall and the get-up during the countdown. Both also read "Racing" (1 while
+// the horse's race runs, set by RaceAnimationSync), the one thing that tells a
+// horse lying after a crash that the next race has begun.
 //
 // Playback speed follows the horse's speed, so every phase of a clip covers
-// the same ground at any speed: maxSpeed / 1.4 units per clip second.
+// the same ground at any speed: maxSpeed / 1.4 units per clip second. The
+// rider's get-up is the exception: it keeps its own seconds, as it must fit
+// the countdown whatever speed the horse crashed at.
 #pragma once
 
 #include <memory>
@@ -36,6 +38,9 @@ inline constexpr float kJumpLength = 1.1f;
 }  // namespace horse
 
 inline constexpr const char* kRacingParameter = "Racing";
+// 1 while the horse's start countdown runs (int), set by RaceAnimationSync: a
+// rider who fell gets up and back into the saddle then.
+inline constexpr const char* kCountdownParameter = "Countdown";
 // The horse's speed as a share of its full speed (float), set by
 // RaceAnimationSync; the gaits blend by it.
 inline constexpr const char* kSpeedParameter = "Speed";

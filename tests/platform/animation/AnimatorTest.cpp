@@ -177,6 +177,27 @@ TEST_F(AnimatorTest, SpeedZeroFreezesTimePoseAndEvents) {
     EXPECT_THAT(log->calls, ElementsAre("Lift"));
 }
 
+TEST_F(AnimatorTest, AStateOfItsOwnPaceIgnoresTheAnimatorsSpeedButNotTheTimeScale) {
+    auto c = makeController();
+    c->setOwnPace(c->findState("Jump"));
+    c->setOwnPace(99);  // no such state: ignored
+    animator->controller = c;
+    animator->speed = 0.25f;
+    frames(5);  // Run at a quarter speed: 0.025 s of clip
+    EXPECT_NEAR(animator->stateTime(), 0.025f, 1e-4f);
+    animator->setTrigger(kJump);
+    frames(1);
+    frames(10);  // the leap at its own pace: 0.2 s, whatever the speed, even 0
+    EXPECT_NEAR(animator->stateTime(), 0.2f, 1e-4f);
+    animator->speed = 0.0f;
+    frames(10);
+    EXPECT_NEAR(animator->stateTime(), 0.4f, 1e-4f);
+    EXPECT_THAT(log->calls, ElementsAre("Lift"));
+    engine.setTimeScale(0.0f);
+    frames(10);
+    EXPECT_NEAR(animator->stateTime(), 0.4f, 1e-4f) << "a pause still holds it";
+}
+
 TEST_F(AnimatorTest, PausedTimeAlsoFreezesIt) {
     animator->controller = makeController();
     frames(5);
