@@ -11,11 +11,15 @@ constexpr const char* kEmptyUnitMessage = "Ad unit id is empty";
 
 // The handles forward to the SDK's record by id; once the SDK is gone, or the
 // ad destroyed, every call is a no-op.
-class StandInBanner final : public BannerView {
+template <class Ad>
+class StandInHandle : public Ad {
 public:
-    StandInBanner(std::weak_ptr<StandInAdSdk> sdk, std::uint64_t id)
+    StandInHandle(std::weak_ptr<StandInAdSdk> sdk, std::uint64_t id)
         : sdk_(std::move(sdk)), id_(id) {}
-    ~StandInBanner() override { destroy(); }
+    ~StandInHandle() override { destroy(); }
+    StandInHandle(const StandInHandle&) = delete;
+    StandInHandle& operator=(const StandInHandle&) = delete;
+
     void setListener(AdListener listener) override {
         if (auto sdk = sdk_.lock())
             sdk->setListener(id_, std::move(listener));
@@ -24,6 +28,20 @@ public:
         if (auto sdk = sdk_.lock())
             sdk->load(id_, request, nullptr);
     }
+    void destroy() override {
+        if (auto sdk = sdk_.lock())
+            sdk->destroy(id_);
+        sdk_.reset();
+    }
+
+protected:
+    std::weak_ptr<StandInAdSdk> sdk_;
+    std::uint64_t id_;
+};
+
+class StandInBanner final : public StandInHandle<BannerView> {
+public:
+    using StandInHandle::StandInHandle;
     void show() override {
         if (auto sdk = sdk_.lock())
             sdk->setHidden(id_, false);
@@ -32,30 +50,11 @@ public:
         if (auto sdk = sdk_.lock())
             sdk->setHidden(id_, true);
     }
-    void destroy() override {
-        if (auto sdk = sdk_.lock())
-            sdk->destroy(id_);
-        sdk_.reset();
-    }
-
-private:
-    std::weak_ptr<StandInAdSdk> sdk_;
-    std::uint64_t id_;
 };
 
-class StandInInterstitial final : public InterstitialAd {
+class StandInInterstitial final : public StandInHandle<InterstitialAd> {
 public:
-    StandInInterstitial(std::weak_ptr<StandInAdSdk> sdk, std::uint64_t id)
-        : sdk_(std::move(sdk)), id_(id) {}
-    ~StandInInterstitial() override { destroy(); }
-    void setListener(AdListener listener) override {
-        if (auto sdk = sdk_.lock())
-            sdk->setListener(id_, std::move(listener));
-    }
-    void loadAd(const AdRequest& request) override {
-        if (auto sdk = sdk_.lock())
-            sdk->load(id_, request, nullptr);
-    }
+    using StandInHandle::StandInHandle;
     bool isLoaded() const override {
         auto sdk = sdk_.lock();
         return sdk && sdk->isLoaded(id_);
@@ -64,15 +63,6 @@ public:
         if (auto sdk = sdk_.lock())
             sdk->show(id_);
     }
-    void destroy() override {
-        if (auto sdk = sdk_.lock())
-            sdk->destroy(id_);
-        sdk_.reset();
-    }
-
-private:
-    std::weak_ptr<StandInAdSdk> sdk_;
-    std::uint64_t id_;
 };
 
 // Owned by the SDK itself, so a plain reference is enough.
