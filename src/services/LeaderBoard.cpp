@@ -46,13 +46,9 @@ void LeaderBoard::start() {
 }
 
 void LeaderBoard::SignIn() {
-    hr::games::GamesService* service = games();
+    hr::games::GamesService* service = reachableGames();
     if (!service)
         return;
-    if (!IsInternetReachable()) {
-        logInfo(kNoInternet);
-        return;
-    }
     if (service->isAuthenticated()) {
         logInfo("Google player Services: Player is already connected...");
         return;
@@ -64,13 +60,9 @@ void LeaderBoard::SignIn() {
 }
 
 void LeaderBoard::ShowLeaderBoard() {
-    hr::games::GamesService* service = games();
+    hr::games::GamesService* service = reachableGames();
     if (!service)
         return;
-    if (!IsInternetReachable()) {
-        logInfo(kNoInternet);
-        return;
-    }
     if (service->isAuthenticated()) {
         showBoard();
         return;
@@ -121,6 +113,15 @@ std::string LeaderBoard::boardId() const {
 
 hr::games::GamesService* LeaderBoard::games() const {
     return engine().services().games;
+}
+
+hr::games::GamesService* LeaderBoard::reachableGames() const {
+    hr::games::GamesService* service = games();
+    if (service && !IsInternetReachable()) {
+        logInfo(kNoInternet);
+        return nullptr;
+    }
+    return service;
 }
 
 void LeaderBoard::logInfo(const char* text) const {

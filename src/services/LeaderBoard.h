@@ -37,5 +37,8 @@ private:
     void showBoard();
     std::string boardId() const;
     hr::games::GamesService* games() const;
+    // The service when there is one and the network is up; otherwise null,
+    // with the no-internet line logged when only the network is missing.
+    hr::games::GamesService* reachableGames() const;
     void logInfo(const char* text) const;
 };
