@@ -453,6 +453,51 @@ INSTANTIATE_TEST_SUITE_P(RideCourseAnimation, RiderCrash,
                                            CrashCase{"AtAGallop", 6.0f}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST(RideCourseAnimation, OverALeapTheBootsStayInTheStirrupsAndTheAnklesFlex) {
+    Course c;
+    c.startRace();
+    c.world.run(0.5f);
+    const hr::GameObject& rig = c.object("PlayerHorse/Body/HorseSeat/RiderRig");
+    const hr::GameObject& hips = c.object("PlayerHorse/Body/HorseSeat/RiderRig/Hips");
+    const char* feet[] = {
+        "PlayerHorse/Body/HorseSeat/RiderRig/Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot",
+        "PlayerHorse/Body/HorseSeat/RiderRig/Hips/RightUpperLeg/RightLowerLeg/RightFoot"};
+    struct Seated {
+        Vec3 ankle;
+        hr::Quat foot, shin;
+    };
+    std::vector<Seated> seated;
+    for (const char* path : feet) {
+        const hr::GameObject& foot = c.object(path);
+        seated.push_back({rig.inverseTransformPoint(foot.position()),
+                          glm::inverse(rig.rotation()) * foot.rotation(),
+                          foot.parent()->localRotation()});
+    }
+    c.horse->Jump();
+    c.world.run(0.5f);
+    ASSERT_GT(hips.localPosition().y, 0.08f) << "up out of the saddle";
+    for (std::size_t i = 0; i < seated.size(); ++i) {
+        const hr::GameObject& foot = c.object(feet[i]);
+        EXPECT_LT(glm::distance(rig.inverseTransformPoint(foot.position()), seated[i].ankle), 0.01f)
+            << "the boot left its stirrup";
+        const hr::Quat angle = glm::inverse(rig.rotation()) * foot.rotation();
+        EXPECT_GT(std::fabs(glm::dot(angle, seated[i].foot)), std::cos(glm::radians(1.0f)))
+            << "the foot tilted with the leg";
+        EXPECT_LT(std::fabs(glm::dot(foot.parent()->localRotation(), seated[i].shin)),
+                  std::cos(glm::radians(5.0f)))
+            << "the knee did not bend to keep it there";
+    }
+    c.horse->Die();
+    c.world.run(1.5f);
+    // Lying stretched out as the fall has it: the legs are the clip's again.
+    const hr::GameObject& ankle = c.object(feet[0]);
+    const hr::GameObject& knee = *ankle.parent();
+    const Vec3 thigh = knee.position() - knee.parent()->position();
+    const Vec3 shin = ankle.position() - knee.position();
+    EXPECT_GT(glm::dot(glm::normalize(thigh), glm::normalize(shin)), std::cos(glm::radians(20.0f)))
+        << "a thrown rider's feet leave the stirrups";
+}
+
 TEST(RideCourseAnimation, FallingLeftRollsTheHorseAndLeavesTheRiderSeated) {
     Course c;
     c.startRace();

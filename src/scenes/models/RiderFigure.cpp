@@ -202,12 +202,15 @@ std::vector<SkinJoint> dress(Engine& e, const Humanoid& body, const RiderMateria
         GameObject* glove = wear(e, body.bone(l.hand), "Glove", shape.glove, o.gloves);
         GameObject* thigh = wear(e, body.bone(l.upperLeg), "Breeches", shape.thigh, o.breeches);
         GameObject* boot = wear(e, body.bone(l.lowerLeg), "Boot", shape.boot, o.boots);
-        wear(e, body.bone(l.foot), "Boot", shape.foot, o.boots);
+        GameObject* foot = wear(e, body.bone(l.foot), "Boot", shape.foot, o.boots);
         bend(upperArm, chest, l.lowerArm, 0.05f);
         bend(lowerArm, upperArm, l.hand, 0.04f);
         bend(glove, lowerArm, l.hand, 0.02f);
         bend(thigh, pelvis, l.lowerLeg, 0.07f);
         bend(boot, thigh, l.foot, 0.05f);
+        // The instep folds into the shaft, so the ankle flexes as one boot.
+        if (foot && boot)
+            joints.push_back({foot, boot, {0.0f, -0.01f, 0.0f}, {0.0f, -1.0f, 0.0f}, 0.04f});
     }
     return joints;
 }

@@ -16,6 +16,7 @@
 #include "scenes/models/HorseFigure.h"
 #include "scenes/models/RiderFigure.h"
 #include "scenes/ride/RaceAnimationSync.h"
+#include "scenes/ride/StirrupFeet.h"
 
 namespace ride {
 
@@ -36,6 +37,7 @@ hr::Animator& buildRider(hr::Engine& e, hr::GameObject& seat, const RideAnimatio
     auto* rigAnimator = rig.addComponent<hr::Animator>();
     rigAnimator->controller = a.rider;
     hr::buildHumanoidSkeleton(e, rig);
+    rig.addComponent<StirrupFeet>();
 
     hr::GameObject& rider = hr::models::buildRider(e, seat, "Rider", outfit);
     rider.setLocalPosition({0.0f, 0.08f, 0.0f});

@@ -12,7 +12,7 @@
 //       HorseBody         torso; BoxCollider tagged "PlayerCollider" on the player
 //       HorseNeck/HorseHead, HorseHairs01 (mane), HorseHairs02 (forelock), HorseTail
 //       HorseSeat         saddle
-//         RiderRig        Animator (the rider's parameters), Humanoid, Bones
+//         RiderRig        Animator (the rider's parameters), Humanoid, StirrupFeet, Bones
 //         Rider           Animator, Humanoid: the visible rider
 //       LegFrontLeft, LegFrontRight, LegBackLeft, LegBackRight
 //       Wings             inactive; a level shows them on the winged horse

@@ -144,6 +144,43 @@ TEST(Skin, ABentLegBendsAtTheHipAndTheBarrelHoldsStill) {
     EXPECT_GT(blended, 0) << "the hip blends the two bones";
 }
 
+TEST(Skin, TheRidersBootFlexesAtTheAnkle) {
+    Figures f;
+    const auto& skin = *f.rider.getComponent<SkinnedMeshRenderer>();
+    GameObject& foot = *f.rider.findChild("Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot");
+    const GameObject* instep = foot.findChild("Boot");
+    const GameObject* shaft = foot.parent()->findChild("Boot");
+    ASSERT_TRUE(instep && shaft);
+    std::size_t instepBone = skin.bones.size(), shaftBone = skin.bones.size();
+    for (std::size_t b = 0; b < skin.bones.size(); ++b) {
+        if (skin.bones[b].get() == instep)
+            instepBone = b;
+        if (skin.bones[b].get() == shaft)
+            shaftBone = b;
+    }
+    ASSERT_LT(instepBone, skin.bones.size());
+    ASSERT_LT(shaftBone, skin.bones.size());
+    const std::vector<Vec3> rest = posed(skin);
+    foot.setLocalEulerAngles({-30.0f, 0.0f, 0.0f});  // toe up, as a stirrup pushes it
+    const std::vector<Vec3> flexed = posed(skin);
+    int blended = 0;
+    float toe = 0.0f;
+    for (const SkinnedMesh::Piece& piece : skin.mesh->pieces) {
+        if (piece.bone != instepBone)
+            continue;
+        for (std::uint32_t v = piece.firstVertex; v < piece.firstVertex + piece.vertexCount; ++v) {
+            const auto& bones = skin.mesh->boneIndices[v];
+            const Vec4& w = skin.mesh->boneWeights[v];
+            for (int k = 0; k < 4; ++k)
+                if (bones[static_cast<std::size_t>(k)] == shaftBone && w[k] > 0.0f && w[k] < 1.0f)
+                    ++blended;
+            toe = std::max(toe, glm::length(flexed[v] - rest[v]));
+        }
+    }
+    EXPECT_GT(blended, 0) << "the instep blends into the shaft";
+    EXPECT_GT(toe, 0.05f) << "the toe follows the foot";
+}
+
 TEST(Skin, NothingToMergeOrTooManyBonesLeavesTheFigureAsItWas) {
     Engine engine;
     GameObject& empty = engine.createObject("Empty");
