@@ -82,6 +82,13 @@ std::unique_ptr<hr::Program> startReplayProgram() {
     return program;
 }
 
+// The endless course of both the ride and its replay: the replay rides the
+// level as it was recorded, so it needs the same course.
+void removeFinish(hr::Engine& engine) {
+    for (LevelComplete* finish : engine.findObjectsOfType<LevelComplete>(true))
+        engine.destroy(*finish);
+}
+
 // Five minutes of the autopilot on the course with its finish taken away, so
 // the segments keep streaming ahead and the run never ends; the recording.
 std::shared_ptr<const hr::runs::Recording> rideFiveMinutes(benchmark::State& state) {
@@ -92,7 +99,7 @@ std::shared_ptr<const hr::runs::Recording> rideFiveMinutes(benchmark::State& sta
         return nullptr;
     }
     hr::Engine& e = program->engine();
-    for (LevelComplete* finish : e.findObjectsOfType<LevelComplete>(true)) e.destroy(*finish);
+    removeFinish(e);
     for (long i = 0; i < kFiveMinutes; ++i) program->frame();
     const auto pilots = e.findObjectsOfType<hr::Autopilot>();
     if (!pilots.empty()) {
@@ -134,6 +141,7 @@ void BM_ReplayFiveMinutes(benchmark::State& state) {
             state.SkipWithError("the replay did not start");
             return;
         }
+        removeFinish(program->engine());
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < run->frames.size(); ++i) hr::replayFrame(*program, *run, i);
