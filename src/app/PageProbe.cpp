@@ -53,11 +53,14 @@ std::string probePage(Program& program, std::string_view what) {
         else if (v.kind == FieldKind::Vector)
             out["value"] = v.vector;
     }
-    if (ref.object)
+    if (ref.object) {
+        const Vec3 p = ref.object->position();
+        out["position"] = {p.x, p.y, p.z};
         if (const auto* rect = ref.object->getComponent<UiRect>()) {
             const Vec4 r = rect->screenRect();
             out["rect"] = {r.x, r.y, r.z, r.w};
         }
+    }
     return dumped(out);
 }
 

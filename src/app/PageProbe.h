@@ -5,9 +5,11 @@
 //   "scene"          {"scene": 1}
 //   "pref:KEY"       {"pref": 120}   (an absent key reads 0)
 //   REF (Inspect.h)  {"found": true, "active": true, "text": "...", "value": 2.5,
-//                     "rect": [x, y, w, h]}   rect: the object's UI rectangle
-//                     in reference-canvas pixels (1280 x 720, y upward);
-//                     text, value and rect only where the reference has them
+//                     "position": [x, y, z], "rect": [x, y, w, h]}
+//                     position: the object's place in the world (units);
+//                     rect: its UI rectangle in reference-canvas pixels
+//                     (1280 x 720, y upward); text, value and rect only
+//                     where the reference has them
 #pragma once
 
 #include <string>

@@ -166,12 +166,34 @@ const value = async (page, ref) => (await probe(page, ref)).value;
 
 // Degrees from one heading to another, the short way round.
 const turned = (from, to) => ((to - from + 540) % 360) - 180;
-// Holds a button with a second finger until the horse's heading passes a test.
-async function holdUntil(page, at, test, seconds = 4) {
-  const thumb = await page.touchscreen.touchStart(at.x, at.y);
+// The first stretch of level 1 from its layout file: the first row of coins
+// (the horse starts on its line) and the first hurdle after it.
+function firstStretch() {
+  const text = fs.readFileSync(path.join(here, '../../assets/courses/level01.txt'), 'utf8');
+  let startZ = null, row = null, hurdle = null;
+  for (const line of text.split('\n')) {
+    const w = line.replace(/#.*/, '').trim().split(/\s+/);
+    if (w[0] === 'segment' && startZ === null) startZ = Number(w[2]);
+    else if (w[0] === 'segment') break;
+    else if (w[0] === 'coins' && !row) row = { z: Number(w[1]), count: Number(w[2]), spacing: Number(w[3]), x: Number(w[4]) };
+    else if (w[0] === 'hurdle' && row && hurdle === null) hurdle = startZ + Number(w[1]);
+  }
+  if (startZ === null || !row || hurdle === null) throw new Error('level01.txt: no segment with coins and a hurdle');
+  const rowStart = startZ + row.z;
+  return { rowX: row.x, rowStart, rowEnd: rowStart + row.spacing * (row.count - 1), hurdle };
+}
+const horseAt = async (page) => (await probe(page, 'CustomHorseController.raceStarted')).position;
+const fmt = (p) => (p ? `(${p.map((v) => v.toFixed(1)).join(', ')})` : '?');
+// Waits while the horse rides until its place passes a test.
+async function rideUntil(page, test, seconds) {
   const until = Date.now() + seconds * 1000;
-  while (Date.now() < until && !test((await value(page, 'CustomHorseController.eulerAngle'))[1])) await sleep(50);
-  await thumb.end();
+  let at = null;
+  while (Date.now() < until) {
+    at = await horseAt(page);
+    if (at && test(at)) return at;
+    await sleep(50);
+  }
+  throw new Error(`the horse did not get there in ${seconds} s (at ${fmt(at)})`);
 }
 
 // Consent, menu, horse, rider, level: into the ride, all by taps.
@@ -239,21 +261,30 @@ async function ride(browser, url) {
   console.log(`[browser] first frame ${Math.round(await first.jsonValue())} ms after the page started loading`);
   await tapIntoRide(page, cdp, true);
 
-  // One thumb holds Run, the other the right turn.
+  // One thumb holds Run from the start, straight along the line of the first
+  // row of coins; then the other thumb turns right while Run stays held.
+  const course = firstStretch();
   const run = await placeOf(page, 'RideHud/Buttons_Btn/Throttle');
   const right = await placeOf(page, 'RideHud/Buttons_Btn/TurnRight');
-  const heading0 = (await value(page, 'CustomHorseController.eulerAngle'))[1];
+  const bankedBefore = (await probe(page, 'pref:coins')).pref;
+  const start = await horseAt(page);
   // Each finger is a handle of its own, so lifting one lifts only that one
   // (a touch list without it does not).
   const runThumb = await page.touchscreen.touchStart(run.x, run.y);
-  await sleep(1500);
+  const pastRow = await rideUntil(page, (p) => p[2] > course.rowEnd + 1, 15);
+  const pickedOnRow = await value(page, 'CoinsDisplay.coins');
+  check('coins are picked up by riding over them', pickedOnRow > 0,
+        `coins ${pickedOnRow}; row at x ${course.rowX}, z ${course.rowStart}..${course.rowEnd}; ` +
+        `horse from ${fmt(start)} to ${fmt(pastRow)}`);
+
+  const heading0 = (await value(page, 'CustomHorseController.eulerAngle'))[1];
   const turnThumb = await page.touchscreen.touchStart(right.x, right.y);
-  await sleep(1200);
+  await sleep(600);
   const steering = await value(page, 'UserInputs.Horizontal');
   const throttle = await value(page, 'UserInputs.Vertical');
-  await shot(page, '03-run-and-turn');
   await turnThumb.end();
-  await sleep(300);
+  await sleep(200);
+  await shot(page, '03-run-and-turn');
   const heading1 = (await value(page, 'CustomHorseController.eulerAngle'))[1];
   check('Run held by one touch while another turns right', throttle === 1 && steering > 0.5,
         `Vertical ${throttle}, Horizontal ${steering}`);
@@ -262,25 +293,31 @@ async function ride(browser, url) {
   check('Run stays held when the turning thumb lifts', liftV === 1 && Math.abs(liftH) < 1e-6,
         `Vertical ${liftV}, Horizontal ${liftH}`);
 
-  // Back onto the lane, where the coins are: as far left of the first heading
-  // as the turn went right, then straight again.
-  const left = await placeOf(page, 'RideHud/Buttons_Btn/TurnLeft');
-  await holdUntil(page, left, (h) => turned(heading0, h) <= -turned(heading0, heading1));
-  await holdUntil(page, right, (h) => turned(heading0, h) >= 0);
-
-  // An upward swipe over the middle of the screen jumps.
+  // An upward swipe over the middle of the screen jumps the first hurdle. The
+  // leap comes as the finger lifts, so the finger goes up the screen first
+  // and lifts when the horse is a leap's run-up before the hurdle (the leap
+  // clears it when it starts 2.2 to 6.8 units before its near face; 4.5
+  // aimed for, less what the horse covers while the lift is on its way).
   const swipe = await page.touchscreen.touchStart(W / 2, 300);
   for (let y = 270; y >= 120; y -= 30) {
     await sleep(30);
     await swipe.move(W / 2, y);
   }
+  const speed = await value(page, 'CustomHorseController.currentSpeed');
+  const slant = Math.cos((turned(0, heading1) * Math.PI) / 180);
+  const liftAt = course.hurdle - 0.2 - 4.5 * slant - 0.1 * speed;
+  const liftedAt = await rideUntil(page, (p) => p[2] >= liftAt, 10);
   await swipe.end();
   const jumped = await waitFor(page, 'CustomHorseController.isJumping', (p) => p.value === true, 2, 'a jump')
     .then(() => true, () => false);
   const ridePic = await shot(page, '04-jump');
   const tutorial = (await probe(page, 'pref:Tutorial')).pref;
   check('an upward swipe jumps', jumped && tutorial === 1, `jumped ${jumped}, Tutorial ${tutorial}`);
-  await sleep(4000);  // on along the lane for some coins
+  // A crash stops the horse at the hurdle and puts it back, standing, past it.
+  const cleared = await rideUntil(page, (p) => p[2] > course.hurdle + 3, 3).then(
+    async (p) => (await value(page, 'CustomHorseController.currentSpeed')) > 1 && p, () => false);
+  check('the leap clears the first hurdle', !!cleared,
+        `lifted at ${fmt(liftedAt)} (aimed at z ${liftAt.toFixed(1)}), hurdle at z ${course.hurdle}`);
   await runThumb.end();
 
   // Losing visibility pauses, as focus loss does on the desktop.
@@ -291,6 +328,8 @@ async function ride(browser, url) {
   });
   const paused = await waitFor(page, 'LevelPanels/PausePanel', (p) => p.active, 5, 'the pause panel')
     .then(() => true, () => false);
+  const pausedAt = await horseAt(page);
+  console.log(`[browser] the finger lifted at ${fmt(liftedAt)} (first hurdle at z ${course.hurdle}), paused at ${fmt(pausedAt)}`);
   await page.evaluate(() => {
     delete document.hidden; delete document.visibilityState;
     document.dispatchEvent(new Event('visibilitychange'));
@@ -305,11 +344,14 @@ async function ride(browser, url) {
         meanLuma(pausePic, beside) < 0.8 * meanLuma(ridePic, beside),
         `ride ${meanLuma(ridePic, beside).toFixed(0)}, paused ${meanLuma(pausePic, beside).toFixed(0)}`);
 
-  // Home banks the run's coins; then the tilt scheme from the settings.
+  // Home banks the run's coins: the saved balance grows by what the run picked up.
+  const runCoins = await value(page, 'CoinsDisplay.coins');
   await tap(page, cdp, 'LevelPanels/PausePanel/Card/HomeButton');
   await waitFor(page, 'scene', (p) => p.scene === 1, 20, 'the menu after home');
   const coins = (await probe(page, 'pref:coins')).pref;
-  check('the ride\'s coins are banked', coins > 0, `coins ${coins}`);
+  check('the ride\'s coins are banked', runCoins > 0 && coins === bankedBefore + runCoins,
+        `saved before ${bankedBefore}, the run's ${runCoins}, saved after ${coins}`);
+  // Then the tilt scheme from the settings.
   await tap(page, cdp, 'SettingsButton');
   await tap(page, cdp, 'TiltButton');
   check('tilt chosen with a tap', (await probe(page, 'pref:Accelerometer')).pref === 1);
@@ -341,7 +383,9 @@ async function ride(browser, url) {
   await page.waitForFunction(() => window.hrFirstFrameMs, { timeout: 30_000 });
   await waitFor(page, 'scene', (p) => p.scene >= 1, 30, 'the menu after a reload');
   const after = await probe(page, 'pref:coins');
-  check('saved coins survive a reload', after.pref === coins, `before ${coins}, after ${after.pref}`);
+  // The tilt ride was left by the reload, not ended, so only the first ride's coins are kept.
+  check('saved coins survive a reload', coins > bankedBefore && after.pref === coins,
+        `banked by the first ride ${coins}, after the reload ${after.pref}`);
   check('the consent is kept over a reload', (await probe(page, 'pref:isPrivacyAccepted')).pref === 1);
   const sw = await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active)));
   check('the offline copy\'s service worker is active', sw);
