@@ -303,11 +303,17 @@ async function ride(browser, url) {
     await sleep(30);
     await swipe.move(W / 2, y);
   }
+  // The page watches for the place itself, every frame; the lift then takes
+  // one more round trip, which is measured (a loaded machine is slow).
+  const began = Date.now();
   const speed = await value(page, 'CustomHorseController.currentSpeed');
+  const trip = (Date.now() - began) / 1000;
   const slant = Math.cos((turned(0, heading1) * Math.PI) / 180);
-  const liftAt = course.hurdle - 0.2 - 4.5 * slant - 0.1 * speed;
-  const liftedAt = await rideUntil(page, (p) => p[2] >= liftAt, 10);
+  const liftAt = course.hurdle - 0.2 - 4.5 * slant - speed * (trip + 1 / 30);
+  await page.waitForFunction((z) => window.hrProbe('CustomHorseController.raceStarted').position[2] >= z,
+                             { polling: 'raf', timeout: 10_000 }, liftAt);
   await swipe.end();
+  const liftedAt = await horseAt(page);
   const jumped = await waitFor(page, 'CustomHorseController.isJumping', (p) => p.value === true, 2, 'a jump')
     .then(() => true, () => false);
   const ridePic = await shot(page, '04-jump');
@@ -317,7 +323,7 @@ async function ride(browser, url) {
   const cleared = await rideUntil(page, (p) => p[2] > course.hurdle + 3, 3).then(
     async (p) => (await value(page, 'CustomHorseController.currentSpeed')) > 1 && p, () => false);
   check('the leap clears the first hurdle', !!cleared,
-        `lifted at ${fmt(liftedAt)} (aimed at z ${liftAt.toFixed(1)}), hurdle at z ${course.hurdle}`);
+        `the horse at ${fmt(liftedAt)} after the lift (aimed at z ${liftAt.toFixed(1)}), hurdle at z ${course.hurdle}`);
   await runThumb.end();
 
   // Losing visibility pauses, as focus loss does on the desktop.
@@ -329,7 +335,7 @@ async function ride(browser, url) {
   const paused = await waitFor(page, 'LevelPanels/PausePanel', (p) => p.active, 5, 'the pause panel')
     .then(() => true, () => false);
   const pausedAt = await horseAt(page);
-  console.log(`[browser] the finger lifted at ${fmt(liftedAt)} (first hurdle at z ${course.hurdle}), paused at ${fmt(pausedAt)}`);
+  console.log(`[browser] the finger lifted, the horse then at ${fmt(liftedAt)} (first hurdle at z ${course.hurdle}), paused at ${fmt(pausedAt)}`);
   await page.evaluate(() => {
     delete document.hidden; delete document.visibilityState;
     document.dispatchEvent(new Event('visibilitychange'));
