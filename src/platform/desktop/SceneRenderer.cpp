@@ -307,6 +307,12 @@ float hazeHeight(const RenderSettings& s) {
     return std::clamp(0.3f * 150.0f / std::max(reach, 1.0f), 0.15f, 0.8f);
 }
 
+// The sky's colour at and below the horizon: there the gradient, the clouds
+// and the haze all give way to one colour (see kSkyVertex).
+Vec3 belowHorizon(const RenderSettings& s) {
+    return s.fog ? s.fogColor : s.skyHorizonColor;
+}
+
 int fogModeIndex(const RenderSettings& s) {
     if (!s.fog)
         return 0;
@@ -444,7 +450,6 @@ bool SceneRenderer::initSky(std::string& error) {
         for (int x = 0; x < kSkyColumns; ++x)
             indices.insert(indices.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y),
                                            at(x + 1, y + 1), at(x, y + 1)});
-    skyIndexCount_ = static_cast<GLsizei>(indices.size());
     glGenVertexArrays(1, &skyVao_);
     glBindVertexArray(skyVao_);
     glGenBuffers(1, &skyVbo_);
@@ -807,10 +812,27 @@ void SceneRenderer::drawClusters(const GpuMesh& mesh, const Mat4& model, bool fo
     flush();
 }
 
+// A row of the grid whose four outer corners all look at or below the
+// horizon shows only the clear colour. Along a row's edge the view ray's
+// height changes sign at most once (the far plane's points lie on a line),
+// so its ends decide for the whole row.
+bool SceneRenderer::skyRowShows(const Mat4& invViewProj, Vec3 eye, int row) {
+    for (int y : {row, row + 1})
+        for (int x : {0, kSkyColumns}) {
+            const Vec4 ndc{2.0f * static_cast<float>(x) / kSkyColumns - 1.0f,
+                           2.0f * static_cast<float>(y) / kSkyRows - 1.0f, 1.0f, 1.0f};
+            const Vec4 far = invViewProj * ndc;
+            if (far.y / far.w - eye.y > 0.0f)
+                return true;
+        }
+    return false;
+}
+
 void SceneRenderer::drawSky(const Camera& camera, const RenderSettings& s, const Mat4& viewProj) {
+    const Mat4 invViewProj = glm::inverse(viewProj);
+    const Vec3 eye = camera.gameObject().position();
     glUseProgram(skyProgram_);
-    glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, &glm::inverse(viewProj)[0][0]);
-    Vec3 eye = camera.gameObject().position();
+    glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, &invViewProj[0][0]);
     glUniform3fv(sky_.cameraPos, 1, &eye[0]);
     glUniform3fv(sky_.top, 1, &s.skyTopColor[0]);
     glUniform3fv(sky_.horizon, 1, &s.skyHorizonColor[0]);
@@ -824,7 +846,21 @@ void SceneRenderer::drawSky(const Camera& camera, const RenderSettings& s, const
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
-    glDrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+    // Only the rows that reach above the horizon: the ground covers most of
+    // the rest, and each row costs the software rasteriser its triangles
+    // even where the depth test then rejects every pixel.
+    constexpr int kRowIndices = kSkyColumns * 6;
+    for (int row = 0; row < kSkyRows;) {
+        if (!skyRowShows(invViewProj, eye, row)) {
+            ++row;
+            continue;
+        }
+        const int first = row;
+        while (row < kSkyRows && skyRowShows(invViewProj, eye, row)) ++row;
+        glDrawElements(
+            GL_TRIANGLES, (row - first) * kRowIndices, GL_UNSIGNED_INT,
+            byteOffset(static_cast<std::size_t>(first) * kRowIndices * sizeof(std::uint32_t)));
+    }
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
@@ -1132,7 +1168,10 @@ void SceneRenderer::draw(const Engine& engine, int width, int height) {
     Mat4 viewProj =
         camera.projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) *
         camera.viewMatrix();
-    const Vec3& bg = camera.backgroundColor;
+    // Under a sky the clear takes the colour the sky has below the horizon,
+    // so the sky need not be drawn where it would only repeat that colour.
+    const bool sky = camera.clear == CameraClear::Sky && scene.settings;
+    const Vec3 bg = sky ? belowHorizon(*scene.settings) : camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     cull(viewProj, scene, camera);
@@ -1150,7 +1189,7 @@ void SceneRenderer::draw(const Engine& engine, int width, int height) {
         drawItems(scene, camera, viewProj);
     // After the opaque surfaces, so the sky shades only the pixels they left;
     // see-through ones blend over it.
-    if (camera.clear == CameraClear::Sky && scene.settings)
+    if (sky)
         drawSky(camera, *scene.settings, viewProj);
     drawTranslucent(scene, camera, viewProj);
     drawParticles(scene, camera, viewProj);

@@ -10,17 +10,17 @@
 // (material, mesh) as one instanced call with the world matrices streamed in
 // a single buffer; a large mesh drawn once is culled cluster by cluster
 // (MeshClusters.h). The sky goes last, at the far plane, so only the pixels
-// nothing else covers pay for it. Before all that, the opaque renderers
-// inside the sun's square (ShadowMap.h) are drawn once more into the shadow
-// map. Translucent materials go after the opaque ones, farthest first,
-// blended and without writing depth, and the particles last of all
-// (ParticleRenderer.h). A skinned figure (SkinnedMesh.h) is one item per
-// run of its pieces that share a material, bent by its bone matrices in the
-// vertex shader; in the shadow pass its runs join into one call. A driver
-// that cannot build the skinning shaders gets the figures bent on the CPU
-// into a buffer of their own, drawn by the plain shaders. Meshes are uploaded once and found again
-// by address; the cache holds a weak reference so that a freed mesh whose address is reused is
-// never mistaken for the new one. Nothing is allocated per frame once the lists have grown.
+// nothing else covers pay for it, and only the rows of its grid that reach
+// above the horizon: below it the clear has the sky's colour already. Before all that, the opaque
+// renderers inside the sun's square (ShadowMap.h) are drawn once more into the shadow map.
+// Translucent materials go after the opaque ones, farthest first, blended and without writing
+// depth, and the particles last of all (ParticleRenderer.h). A skinned figure (SkinnedMesh.h) is
+// one item per run of its pieces that share a material, bent by its bone matrices in the vertex
+// shader; in the shadow pass its runs join into one call. A driver that cannot build the skinning
+// shaders gets the figures bent on the CPU into a buffer of their own, drawn by the plain shaders.
+// Meshes are uploaded once and found again by address; the cache holds a weak reference so that a
+// freed mesh whose address is reused is never mistaken for the new one. Nothing is allocated per
+// frame once the lists have grown.
 //
 // Needs a current OpenGL 3.3 core context for its whole life.
 #pragma once
@@ -157,6 +157,8 @@ private:
     void release(GpuMesh& m);
     void purgeExpired();
     void drawSky(const Camera& camera, const RenderSettings& settings, const Mat4& viewProj);
+    // Whether any of the sky grid's row `row` (from the bottom) looks above the horizon.
+    static bool skyRowShows(const Mat4& invViewProj, Vec3 eye, int row);
     void drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj);
     void drawRuns(const std::vector<Item>& items, const Lookups& scene, const Camera& camera,
                   const Mat4& viewProj);
@@ -180,7 +182,6 @@ private:
     bool particlesOn_ = false;
     std::vector<std::string> notices_;
     GLuint skyProgram_ = 0, skyVao_ = 0, skyVbo_ = 0, skyIbo_ = 0, instanceVbo_ = 0;
-    GLsizei skyIndexCount_ = 0;
     GLsizeiptr instanceCapacity_ = 0;
     struct {
         GLint invViewProj, cameraPos, top, horizon, fogOn, fogColor, hazeHeight, cloudCover,

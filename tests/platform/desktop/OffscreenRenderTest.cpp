@@ -168,6 +168,45 @@ TEST_F(Offscreen, SkyOnTopAndTheRedBoxInTheMiddle) {
     EXPECT_GT(horizon.r, top.r + 40);
 }
 
+// Only the part of the sky above the horizon is drawn; below it the clear
+// stands in. Whatever the camera's pitch and roll, every pixel must still
+// carry the gradient for its own view ray, worked out here from the camera.
+TEST_F(Offscreen, TheSkyShowsItsGradientForEveryViewRayAtAnyPitchAndRoll) {
+    struct Look {
+        float pitch, roll;
+    };
+    for (const Look look : {Look{0, 0}, Look{25, 0}, Look{-30, 0}, Look{20, 40}, Look{10, 90},
+                            Look{-15, 160}, Look{70, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "pitch " << look.pitch << ", roll " << look.roll);
+        engine = std::make_unique<Engine>();
+        RenderSettings& sky = addCamera({0, 2, 0}, {look.pitch, 30, look.roll});
+        sky.skyHorizonColor = {1.0f, 0.0f, 0.0f};
+        sky.skyTopColor = {0.0f, 0.0f, 1.0f};
+        render();
+        const Camera& camera = *engine->findObjectsOfType<Camera>().front();
+        const Mat4 toWorld = glm::inverse(camera.projectionMatrix(static_cast<float>(kW) / kH) *
+                                          camera.viewMatrix());
+        const Vec3 eye = camera.gameObject().position();
+        int wrong = 0, above = 0;
+        for (int y = 0; y < kH; y += 3)
+            for (int x = 0; x < kW; x += 3) {
+                const Vec4 far = toWorld * Vec4(2.0f * (x + 0.5f) / kW - 1.0f,
+                                                1.0f - 2.0f * (y + 0.5f) / kH, 1.0f, 1.0f);
+                const float up = glm::normalize(Vec3(far) / far.w - eye).y;
+                const float t = glm::smoothstep(0.0f, 0.6f, up);
+                const Rgb c = at(x, y);
+                above += up > 0.05f ? 1 : 0;
+                if (std::abs(c.r - 255.0f * (1.0f - t)) > 12.0f ||
+                    std::abs(c.b - 255.0f * t) > 12.0f)
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+        if (look.pitch < 60) {
+            EXPECT_GT(above, 0);  // the case looks at some sky, not only the clear
+        }
+    }
+}
+
 // A paused ride's frames: the scene is drawn once into a picture and reused,
 // and a frame whose interface has not changed is not drawn at all.
 TEST_F(Offscreen, AStillSceneIsDrawnOnceAndAnUnchangedFrameNotAtAll) {
