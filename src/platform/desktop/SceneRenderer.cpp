@@ -167,6 +167,20 @@ float patternAmount(vec2 p) {
     return mod(floor(p.x) + floor(p.y), 2.0);
 #elif PATTERN == 4
     return smoothstep(0.25, 0.75, valueNoise(p));
+#elif PATTERN == 5
+    vec2 cell = floor(p);
+    vec2 centre = vec2(hash(cell), hash(cell + 17.0)) * 0.4 + 0.3;
+    // A turn of at most 0.3 radians, by its small-angle form: the software
+    // rasteriser pays for a sine on every pixel of the track.
+    float chance = hash(cell + 5.0);
+    float s = (fract(chance * 7.0) - 0.5) * 0.6;
+    float c = 1.0 - 0.5 * s * s;
+    vec2 d = fract(p) - centre;
+    vec2 q = vec2(c * d.x - s * d.y, s * d.x + c * d.y) / vec2(0.13, 0.15);
+    float r = length(q);
+    float mark = step(chance, 0.5) * (1.0 - smoothstep(0.88, 1.0, r));
+    float rim = smoothstep(0.55, 0.67, r) * smoothstep(-0.8, -0.6, q.y / max(r, 0.001));
+    return mark * mix(0.5, 1.0, rim);
 #else
     return 0.0;
 #endif
@@ -177,11 +191,16 @@ float patternAmount(vec2 p) {
 float filteredAmount(vec2 p) {
 #if PATTERN == 2
     const float average = 0.15;
+    const vec2 fade = vec2(0.25, 0.8);
+#elif PATTERN == 5
+    const float average = 0.025;
+    const vec2 fade = vec2(0.04, 0.2);  // a rim is a twentieth of a cell wide
 #else
     const float average = 0.5;
+    const vec2 fade = vec2(0.25, 0.8);
 #endif
     vec2 w = fwidth(p);
-    float detail = 1.0 - smoothstep(0.25, 0.8, max(w.x, w.y));
+    float detail = 1.0 - smoothstep(fade.x, fade.y, max(w.x, w.y));
     return mix(average, patternAmount(p), detail);
 }
 void main() {

@@ -166,7 +166,7 @@ private:
                     const Mat4& viewProj);
     bool initSky(std::string& error);
 
-    static constexpr int kPatterns = 5;
+    static constexpr int kPatterns = 6;
     // World units of bounding radius from which a mesh counts as ground-sized:
     // a stretch of the course is tens of units across, a tree a few.
     static constexpr float kBroad = 16.0f;

@@ -21,6 +21,11 @@ enum class Pattern {
     Spots,    // round patches of the second colour on the base
     Checker,  // squares alternating in u and v
     Noise,    // blotches blending base and second (grass, dirt, a dappled coat)
+    // Hoofprints pressed into soft ground, toes toward +v: in some cells a
+    // shoe's rim in the second colour, open at the heel, round a shallower
+    // hollow half-way to it. A cell is 1 / patternScale uv units; a print
+    // spans about a quarter of a cell.
+    Hoofprints,
 };
 
 // Markings: bands of a mesh (see withMarkingBand in Mesh.h) that a material

@@ -146,7 +146,9 @@ struct Kit {
     MeshPtr banner = makeBox({kLaneWidth + 3.0f, 0.6f, 0.1f});
     MeshPtr pole = makeCylinder(0.12f, 3.6f, 8);
     std::vector<MeshPtr> trees, rocks, tufts;
-    MaterialPtr track = makeMaterial(Vec3{1.0f}, Pattern::Spots, Vec3{0.78f}, 5.0f);
+    // Hoofprints half a unit apart at most, each a shade darker than the
+    // churned ground it is pressed into.
+    MaterialPtr track = makeMaterial(Vec3{1.0f}, Pattern::Hoofprints, Vec3{0.55f}, 2.0f);
     MaterialPtr field = makeMaterial(Vec3{1.0f}, Pattern::Noise, Vec3{0.8f}, 1.0f);
     MaterialPtr white =
         makeMaterial({0.94f, 0.94f, 0.9f}, Pattern::Stripes, {0.8f, 0.1f, 0.1f}, 3.0f);

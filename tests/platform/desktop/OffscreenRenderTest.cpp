@@ -353,11 +353,11 @@ TEST_F(Offscreen, ALargeGroundDrawnInPiecesStillCoversTheViewBelowTheHorizon) {
 // use; each must build and draw.
 TEST_F(Offscreen, EveryPatternAndSpriteShapeDraws) {
     addCamera({0, 0, -8});
-    const Pattern patterns[] = {Pattern::Solid, Pattern::Stripes, Pattern::Spots, Pattern::Checker,
-                                Pattern::Noise};
+    const Pattern patterns[] = {Pattern::Solid,   Pattern::Stripes, Pattern::Spots,
+                                Pattern::Checker, Pattern::Noise,   Pattern::Hoofprints};
     std::vector<Vec3> centres;
-    for (int i = 0; i < 5; ++i) {
-        Vec3 at{-4.0f + 2.0f * static_cast<float>(i), 1.5f, 0.0f};
+    for (int i = 0; i < 6; ++i) {
+        Vec3 at{-5.0f + 2.0f * static_cast<float>(i), 1.5f, 0.0f};
         MeshRenderer& box = addBox(at, {1, 0, 0});
         box.material->pattern = patterns[i];
         box.material->secondColor = {1, 0, 0};  // both colours red: any pattern shows red
@@ -384,6 +384,41 @@ TEST_F(Offscreen, EveryPatternAndSpriteShapeDraws) {
     }
     for (std::size_t i = 0; i < cells.size(); ++i)
         EXPECT_GT(countIn(cells[i], greenish), 20) << "sprite \"" << sprites[i] << "\"";
+}
+
+// The track's prints read as hoofprints, not pocks: a dark rim round a hollow
+// only half as dark, scattered over bare ground. The same count on round
+// spots finds them dark right through.
+TEST_F(Offscreen, HoofprintsAreDarkRimsRoundAShallowerHollow) {
+    addCamera({0, 0, -6});
+    MeshRenderer& ground = addBox({0, 0, 0}, {1, 1, 1});
+    ground.mesh = makeBox({6.0f, 6.0f, 0.1f});
+    ground.material->secondColor = {0, 0, 0};
+    ground.material->patternScale = 2.5f;  // cells of 60 pixels, prints of 16
+    struct Count {
+        int dark = 0, hollow = 0, bare = 0, all = 0;
+    };
+    auto count = [&](Pattern pattern) {
+        ground.material->pattern = pattern;
+        render();
+        Count c;
+        for (int y = 14; y < kH - 14; ++y)  // the face, just inside its edges
+            for (int x = 84; x < kW - 84; ++x) {
+                const int luma = (at(x, y).r * 299 + at(x, y).g * 587 + at(x, y).b * 114) / 1000;
+                c.dark += luma < 60;
+                c.hollow += luma > 100 && luma < 160;
+                c.bare += luma > 230;
+                ++c.all;
+            }
+        return c;
+    };
+    const Count spots = count(Pattern::Spots);
+    const Count prints = count(Pattern::Hoofprints);
+    EXPECT_GT(prints.dark, prints.all / 200) << "some prints";
+    EXPECT_LT(prints.dark, prints.all / 8) << "scattered, not a blanket";
+    EXPECT_GT(prints.bare, prints.all * 3 / 4);
+    EXPECT_GT(prints.hollow, prints.dark / 2) << "a hollow inside each rim";
+    EXPECT_LT(spots.hollow, spots.dark / 4) << "the check tells a pock from a print";
 }
 
 // A coat's socks: the band of the mesh shows the marking colour on a
