@@ -136,9 +136,10 @@ void SoundPlayer::update(Engine& engine) {
     const AudioSystem* listener = engine.services().audio;
     const bool paused = listener && listener->paused();
     alListenerf(AL_GAIN, listener ? listener->volume() : 1.0f);
-    for (Component* c : engine.components()) {
-        auto* s = dynamic_cast<AudioSource*>(c);
-        if (!s || !s->isPlaying())
+    // The engine keeps the audio sources in a list of their own, so a frame
+    // costs the handful of sources, not a cast of every component in the scene.
+    for (AudioSource* s : engine.componentsOfType<AudioSource>()) {
+        if (!s->isPlaying())
             continue;
         auto it = voices_.find(s);
         if (it != voices_.end() && it->second.source.get() != s) {
