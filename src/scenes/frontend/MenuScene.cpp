@@ -83,7 +83,8 @@ void buildAudio(Menu& m) {
 // and, once the coin panel exists, its button.
 void buildTopBar(Menu& m) {
     GameObject& bar = node(m.e, "Top", m.canvas, {{0, 1}, {1, 1}, {0, -80}, {0, 0}});
-    image(bar, colors::kBar);
+    // Across the whole window's width; the buttons keep to the canvas.
+    backing(m.e, bar, colors::kBar, {{0, 0}, {1, 1}, {-kBleed, 0}, {kBleed, kBleed}});
     label(m.e, "Title", bar, {{0.3f, 0}, {0.7f, 1}, {0, 0}, {0, 0}}, gameTitle(m.e), 40.0f);
     auto pair = [&](const char* on, const char* off, const char* caption, float x,
                     const char* handler) {
@@ -148,7 +149,7 @@ void buildMainMenu(Menu& m) {
 
 void buildInstructions(Menu& m) {
     GameObject& panel = node(m.e, "Instructions", m.canvas, kFull);
-    image(panel, colors::kPanel);
+    backing(m.e, panel, colors::kPanel);
     label(m.e, "Heading", panel, {{0, 1}, {1, 1}, {0, -180}, {0, -100}}, "How to play", 44.0f);
     Text& text = label(m.e, "Text", panel, centered({0, 20}, {900, 260}), "", 28.0f);
     // The lines name the controls of the device in use.
@@ -287,7 +288,7 @@ void buildRatingDialog(Menu& m) {
 
 // FeedbackDialog holds the dialog, whose cancel hides its holder.
 void buildFeedbackDialog(Menu& m) {
-    GameObject& holder = node(m.e, "FeedbackDialog", m.dialogs, kFull);
+    GameObject& holder = node(m.e, "FeedbackDialog", m.dialogs, kWindow);
     image(holder, colors::kShade);
     GameObject& dialogObject = node(m.e, "Feedback", &holder, centered({0, 0}, {640, 440}));
     image(dialogObject, colors::kPanel, "panel");
@@ -335,7 +336,7 @@ void wireInfoClose(GameObject& info, GameObject* screen) {
 }
 
 void buildLoadingPanel(Menu& m) {
-    GameObject& panel = node(m.e, "LoadingPanel", m.dialogs, kFull);
+    GameObject& panel = node(m.e, "LoadingPanel", m.dialogs, kWindow);
     image(panel, {0.05f, 0.07f, 0.1f, 1.0f});
     panel.addComponent<LoadingHandler>();
     GameObject& spinner = node(m.e, "Spinner", &panel, centered({0, 40}, {90, 90}));

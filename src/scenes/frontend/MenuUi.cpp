@@ -40,8 +40,12 @@ Image& image(GameObject& o, Color color, const char* sprite) {
     return *img;
 }
 
+Image& backing(Engine& e, GameObject& o, Color color, const Place& place) {
+    return image(node(e, "Backing", &o, place), color);
+}
+
 GameObject& dialog(Engine& e, const std::string& name, GameObject& canvas, Vec2 size) {
-    GameObject& shade = node(e, name, &canvas, kFull);
+    GameObject& shade = node(e, name, &canvas, kWindow);
     image(shade, colors::kShade);
     GameObject& card = node(e, "Card", &shade, centered({0, 0}, size));
     image(card, colors::kPanel, "panel");

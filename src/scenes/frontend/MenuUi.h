@@ -18,6 +18,13 @@ struct Place {
 };
 
 inline constexpr Place kFull{{0, 0}, {1, 1}, {0, 0}, {0, 0}};
+// The whole window, for shades and opaque backgrounds. The canvas keeps its
+// 16:9 shape centred in the window, so on a wider phone screen (19.5:9) a
+// shade that filled only the canvas left bright strips at the sides; this
+// reaches far past the canvas's edges and keeps its centre, so what is
+// centred on it stays where it was.
+inline constexpr float kBleed = 2000.0f;
+inline constexpr Place kWindow{{0, 0}, {1, 1}, {-kBleed, -kBleed}, {kBleed, kBleed}};
 // A box of `size` whose centre sits `offset` pixels from the parent's centre.
 Place centered(Vec2 offset, Vec2 size);
 // The i-th of a column of buttons, from the top, centred `x` pixels off the middle.
@@ -39,7 +46,11 @@ std::string gameTitle(Engine& e);
 
 GameObject& node(Engine& e, const std::string& name, GameObject* parent, const Place& place);
 Image& image(GameObject& o, Color color, const char* sprite = "");
-// A full-screen shade with a centred card of `size`; the card is returned.
+// A background reaching past the canvas's edges (`place`) behind the children of `o` that come after it,
+// for a panel whose own rectangle must stay the canvas (its children are
+// anchored to the canvas's edges).
+Image& backing(Engine& e, GameObject& o, Color color, const Place& place = kWindow);
+// A shade over the whole window with a centred card of `size`; the card is returned.
 GameObject& dialog(Engine& e, const std::string& name, GameObject& canvas, Vec2 size);
 Text& label(Engine& e, const std::string& name, GameObject& parent, const Place& place,
             const std::string& text, float size = 26.0f);

@@ -24,9 +24,15 @@ struct Place {
 };
 
 constexpr Place kFull{{0, 0}, {1, 1}, {0, 0}, {0, 0}};
+// The canvas keeps its 16:9 shape in a window of any shape, so a panel's dim
+// reaches far past it: on a phone's wider screen the run beside the canvas
+// is dimmed too. It keeps the canvas's centre, where the card sits.
+constexpr float kBleed = 2000.0f;
+constexpr Place kWindow{{0, 0}, {1, 1}, {-kBleed, -kBleed}, {kBleed, kBleed}};
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr Color kCard{0.12f, 0.1f, 0.08f, 0.92f};
 constexpr Color kGold{1.0f, 0.85f, 0.3f, 1.0f};
+constexpr Color kPlate{0.12f, 0.1f, 0.08f, 0.65f};
 
 // A point of the reference canvas's centre, w × h pixels, lower-left at (x, y).
 Place centred(float x, float y, float w, float h) {
@@ -95,7 +101,7 @@ Ref<Text> row(Engine& e, GameObject& parent, const std::string& name, const char
 
 Ref<GameObject> card(Engine& e, const char* name, GameObject& canvas, const char* title,
                      float height, float width = 600) {
-    GameObject& dim = uiObject(e, name, &canvas, kFull);
+    GameObject& dim = uiObject(e, name, &canvas, kWindow);
     panel(dim, kDim);
     GameObject& box = uiObject(e, "Card", &dim, centred(-width / 2, -height / 2, width, height));
     panel(box, kCard);
@@ -113,6 +119,10 @@ void buildCounters(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen&
     GameObject& pause =
         button(e, "PauseButton", canvas, topRight(-100, -100, 80, 80), "", m, "onclick_pause");
     icon(e, pause, "pause", {{0.25f, 0.25f}, {0.75f, 0.75f}, {0, 0}, {0, 0}});
+    // The counters stand against the sky, whose pale blue and clouds swallow
+    // yellow and white text: a dark plate behind them keeps them readable.
+    panel(uiObject(e, "CountersPlate", &canvas, topRight(-440, -190, 270, 180)), kPlate, "rounded")
+        .raycastTarget = false;
     s.coins = row(e, canvas, "CoinsText", "Coins", topRight(-480, -60, 360, 40), 28.0f);
     icon(e, canvas, "coin", topRight(-426, -58, 36, 36), kGold);
     s.score = row(e, canvas, "ScoreText", "Score", topRight(-480, -100, 360, 40), 28.0f);
@@ -120,13 +130,15 @@ void buildCounters(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen&
     s.chances = row(e, canvas, "ChancesText", "Chances", topRight(-480, -180, 360, 40), 28.0f);
 }
 
-// The maker's own ad, beside a panel's card; idle where no service is set.
+// The maker's own ad, in the card's lower part below its buttons; idle
+// where no service is set. (Beside the card it ran off the screen's edge: the
+// canvas has no room for the card and the ad side by side.)
 void placeHouseAd(Engine& e, GameObject& box, Brivex::PlacementID placement) {
     Brivex::NativeAd& ad = buildNativeAdWidget(e, box, placement);
     if (auto* rect = ad.gameObject().getComponent<UiRect>()) {
-        rect->anchorMin = rect->anchorMax = {1.0f, 0.5f};
-        rect->offsetMin = {20.0f, -90.0f};
-        rect->offsetMax = {440.0f, 90.0f};
+        rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+        rect->offsetMin = {-210.0f, -250.0f};
+        rect->offsetMax = {210.0f, -70.0f};
     }
 }
 
@@ -219,13 +231,15 @@ void buildGameOver(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen&
 }
 
 void buildLevelComplete(Engine& e, GameObject& canvas, Level_Manager& m, LevelScreen& s) {
-    s.levelCompletePanel = card(e, "LevelCompletePanel", canvas, "Level Complete", 420);
+    // Tall enough for "New best run" to sit clear under the title, and for
+    // the house ad under the buttons.
+    s.levelCompletePanel = card(e, "LevelCompletePanel", canvas, "Level Complete", 560);
     GameObject& box = cardBox(s.levelCompletePanel);
-    s.newBestComplete = newBestLabel(e, box, centred(-250, 125, 500, 36));
-    s.completeCoins = row(e, box, "LevelCompleteCoins", "Coins", centred(-250, 80, 500, 44), 30.0f);
-    s.completeScore = row(e, box, "LevelCompleteScore", "Score", centred(-250, 30, 500, 44), 30.0f);
-    button(e, "RestartButton", box, centred(-260, -100, 240, 56), "Restart", m, "Reload_level");
-    button(e, "HomeButton", box, centred(20, -100, 240, 56), "Home", m, "Home");
+    s.newBestComplete = newBestLabel(e, box, centred(-250, 150, 500, 32));
+    s.completeCoins = row(e, box, "LevelCompleteCoins", "Coins", centred(-250, 100, 500, 44), 30.0f);
+    s.completeScore = row(e, box, "LevelCompleteScore", "Score", centred(-250, 50, 500, 44), 30.0f);
+    button(e, "RestartButton", box, centred(-260, -40, 240, 56), "Restart", m, "Reload_level");
+    button(e, "HomeButton", box, centred(20, -40, 240, 56), "Home", m, "Home");
     placeHouseAd(e, box, Brivex::PlacementID::LevelFinish);
 }
 

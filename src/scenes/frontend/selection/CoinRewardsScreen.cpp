@@ -28,7 +28,7 @@ Button& offer(Engine& e, GameObject& page, const std::string& name, float x, int
 
 GameObject& buildCoinRewardsPanel(const MenuAnchors& a) {
     Engine& e = a.engine;
-    GameObject& root = node(e, "FreeCoinsPanel", &a.canvas, kFull);
+    GameObject& root = node(e, "FreeCoinsPanel", &a.canvas, kWindow);
     image(root, colors::kShade);
     auto* coins = root.addComponent<InappMenuHandler>();
 
