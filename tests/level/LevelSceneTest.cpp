@@ -25,6 +25,7 @@
 #include "ride/Ground.h"
 #include "services/AdsManager.h"
 #include "services/LeaderBoard.h"
+#include "support/OffCanvas.h"
 
 namespace hr::test {
 namespace {
@@ -39,6 +40,17 @@ protected:
     const std::string& text(const char* path) { return object(path).getComponent<Text>()->text; }
     bool logged(const std::string& line) const { return log.contains(line); }
 };
+
+// Every label and picture of the HUD and of every panel, shown or not, lies
+// on the canvas: the house ad beside the level-complete card once ran off
+// the screen's right edge.
+TEST_F(LevelScene, EveryPanelsContentLiesOnTheCanvas) {
+    start();
+    frames(1);
+    const OffCanvasReport report = offCanvas(engine);
+    EXPECT_GT(report.checked, 40);
+    for (const std::string& o : report.outside) ADD_FAILURE() << o << " is off the canvas";
+}
 
 // Every reference a component of the scene holds names a live object once
 // the run has found what it looks up itself (the coin sound, two seconds in).

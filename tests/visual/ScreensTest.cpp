@@ -59,6 +59,10 @@ bool yellow(Rgb c) {
 bool slate(Rgb c) {
     return c.b > c.r + 20 && c.b > c.g + 10 && c.luma() > 70 && c.luma() < 130;
 }
+// Dim enough for yellow and white text to read on it.
+bool dim(Rgb c) {
+    return c.luma() < 110;
+}
 bool skyBlue(Rgb c) {
     return c.b > 200 && c.b > c.r + 40 && c.b >= c.g;
 }
@@ -111,6 +115,20 @@ struct Picture {
                     return y;
         return b.y1;
     }
+    // Bands of rows, one after another down the box, where some pixels pass:
+    // the lines of text in a column, which run together when two overlap.
+    int textLines(Box b, const Pass& test) const {
+        int lines = 0;
+        bool inLine = false;
+        for (int y = b.y0; y < b.y1; ++y) {
+            int hits = 0;
+            for (int x = b.x0; x < b.x1; ++x) hits += test(at(x, y)) ? 1 : 0;
+            const bool inked = hits >= 2;
+            lines += inked && !inLine ? 1 : 0;
+            inLine = inked;
+        }
+        return lines;
+    }
     double lumaSpread(Box b) const {
         const double mean = meanLuma(b);
         double sum = 0;
@@ -140,7 +158,8 @@ struct Shot {
     int scene;
     const char* scenario;
     double at;
-    const char* extra;  // further options, e.g. the autopilot
+    const char* extra;   // further options, e.g. the autopilot
+    int w = kW, h = kH;  // the window's size in pixels
 };
 
 fs::path outputDir() {
@@ -155,8 +174,8 @@ Picture shoot(const Shot& run) {
     const fs::path log = outputDir() / (std::string(run.name) + ".log");
     fs::remove(png);
     std::ostringstream cmd;
-    cmd << '"' << HR_PROGRAM << "\" --headless --memory-prefs --fps 30 --size " << kW << 'x' << kH
-        << " --scene " << run.scene << " --scenario \"" << HR_VISUAL_SCENARIOS << '/'
+    cmd << '"' << HR_PROGRAM << "\" --headless --memory-prefs --fps 30 --size " << run.w << 'x'
+        << run.h << " --scene " << run.scene << " --scenario \"" << HR_VISUAL_SCENARIOS << '/'
         << run.scenario << "\" --screenshot \"" << png.string() << "\" --at " << run.at << ' '
         << run.extra << " > \"" << log.string() << "\" 2>&1";
     const int status = std::system(cmd.str().c_str());
@@ -175,9 +194,9 @@ Picture shoot(const Shot& run) {
     stbi_image_free(data);
     pic.path = png.string();
     std::printf("[visual] %s\n", pic.path.c_str());
-    if (pic.w != kW || pic.h != kH) {
-        ADD_FAILURE() << run.name << ": shot is " << pic.w << 'x' << pic.h << ", not " << kW << 'x'
-                      << kH;
+    if (pic.w != run.w || pic.h != run.h) {
+        ADD_FAILURE() << run.name << ": shot is " << pic.w << 'x' << pic.h << ", not " << run.w
+                      << 'x' << run.h;
         pic.rgb.clear();
     }
     return pic;
@@ -349,6 +368,7 @@ TEST(Screens, RidingShowsSkyHudAndTheHorseAhead) {
             {"the stamina bar is yellow, top left", {32, 83, 120, 97}, yellow, 0.9},
             {"the counter captions are yellow, top right", {850, 25, 985, 175}, yellow, 0.05, 0.6},
             {"the counter values are bright, top right", {990, 25, 1050, 175}, bright, 0.03, 0.6},
+            {"the counters stand on a dim plate, not the sky", {850, 20, 1100, 180}, dim, 0.6},
             {"the pause button is orange", {1185, 25, 1255, 95}, orange, 0.7},
             {"the horse's back is in the lower middle", {605, 380, 675, 560}, bayCoat, 0.25},
             {"the track to its left is no horse", {380, 380, 520, 560}, bayCoat, 0.0, 0.05},
@@ -412,6 +432,9 @@ struct PanelCase {
     Box title;  // its yellow title
     Box buttons[2];
     Box aside;  // the run beside the card
+    std::vector<Fact> more;
+    Box lines{};    // a column of the card's text lines, from the title down
+    int lineCount;  // how many separate lines it holds (0: not checked)
 };
 
 void checkPanel(const PanelCase& c) {
@@ -437,6 +460,12 @@ void checkPanel(const PanelCase& c) {
                      {"the first button is orange", c.buttons[0], orange, 0.6},
                      {"the second button is orange", c.buttons[1], orange, 0.6},
                  });
+    check(after, c.more);
+    if (c.lineCount) {
+        EXPECT_EQ(after.textLines(c.lines, yellow), c.lineCount)
+            << "the yellow lines of text at " << describe(c.lines)
+            << " run together or are missing (" << after.path << ")";
+    }
 }
 
 TEST(Screens, PanelsCoverTheRunWhenItEnds) {
@@ -449,18 +478,43 @@ TEST(Screens, PanelsCoverTheRunWhenItEnds) {
          {360, 520, 470, 600},
          {500, 128, 780, 172},
          {{390, 450, 610, 495}, {670, 450, 890, 495}},
-         {20, 380, 330, 540}},
+         {20, 380, 330, 540},
+         {},
+         {},
+         0},
         {"level_complete",
          "level_complete.scn",
          "--autoplay",
          40.0,
          47.0,
-         {360, 480, 470, 555},
-         {465, 178, 815, 222},
-         {{390, 410, 610, 455}, {670, 410, 890, 455}},
-         {20, 380, 330, 540}},
+         {350, 470, 420, 600},
+         {465, 108, 815, 152},
+         {{390, 350, 610, 395}, {670, 350, 890, 395}},
+         {20, 380, 330, 540},
+         // A first finish is the best run: its line sits under the title, clear of it.
+         {{"the new-best line is yellow text", {540, 182, 740, 206}, yellow, 0.05, 0.6}},
+         {470, 80, 810, 212},
+         2},
     };
     for (const PanelCase& c : cases) checkPanel(c);
+}
+
+// A phone's screen is wider than the 16:9 canvas: a dialog's shade and an
+// opaque panel cover the strips beside the canvas too, not only the canvas.
+TEST(Screens, DialogsCoverAPhonesWholeScreen) {
+    constexpr int kPhoneW = 915, kPhoneH = 412;
+    SHOOT(menu, "phone_menu", 1, "main_menu.scn", 0.8, "--mobile", kPhoneW, kPhoneH);
+    SHOOT(quit, "phone_quit", 1, "quit.scn", 0.9, "--mobile", kPhoneW, kPhoneH);
+    SHOOT(loading, "phone_loading", 1, "loading.scn", 3.3, "--mobile", kPhoneW, kPhoneH);
+    // The canvas spans x 91..824 at this size.
+    const Box sides[] = {{0, 20, 80, kPhoneH - 20}, {kPhoneW - 80, 20, kPhoneW, kPhoneH - 20}};
+    for (const Box& side : sides) {
+        SCOPED_TRACE(describe(side));
+        EXPECT_LT(quit.meanLuma(side), menu.meanLuma(side) * 0.75)
+            << "the strip beside the canvas is not dimmed under the quit dialog (" << quit.path
+            << ")";
+        check(loading, {{"the loading panel covers the strip", side, dark, 0.98}});
+    }
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ std::string gameTitle(Engine& e);
 
 GameObject& node(Engine& e, const std::string& name, GameObject* parent, const Place& place);
 Image& image(GameObject& o, Color color, const char* sprite = "");
-// A background reaching past the canvas's edges (`place`) behind the children of `o` that come after it,
-// for a panel whose own rectangle must stay the canvas (its children are
-// anchored to the canvas's edges).
+// A background reaching past the canvas's edges (`place`), behind the
+// children of `o` added after it: for a panel whose own rectangle must stay
+// the canvas, because its children are anchored to the canvas's edges.
 Image& backing(Engine& e, GameObject& o, Color color, const Place& place = kWindow);
 // A shade over the whole window with a centred card of `size`; the card is returned.
 GameObject& dialog(Engine& e, const std::string& name, GameObject& canvas, Vec2 size);

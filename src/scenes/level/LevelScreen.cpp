@@ -236,7 +236,8 @@ void buildLevelComplete(Engine& e, GameObject& canvas, Level_Manager& m, LevelSc
     s.levelCompletePanel = card(e, "LevelCompletePanel", canvas, "Level Complete", 560);
     GameObject& box = cardBox(s.levelCompletePanel);
     s.newBestComplete = newBestLabel(e, box, centred(-250, 150, 500, 32));
-    s.completeCoins = row(e, box, "LevelCompleteCoins", "Coins", centred(-250, 100, 500, 44), 30.0f);
+    s.completeCoins =
+        row(e, box, "LevelCompleteCoins", "Coins", centred(-250, 100, 500, 44), 30.0f);
     s.completeScore = row(e, box, "LevelCompleteScore", "Score", centred(-250, 50, 500, 44), 30.0f);
     button(e, "RestartButton", box, centred(-260, -40, 240, 56), "Restart", m, "Reload_level");
     button(e, "HomeButton", box, centred(20, -40, 240, 56), "Home", m, "Home");

@@ -15,6 +15,7 @@
 #include "scenes/frontend/MenuScene.h"
 #include "services/AdsManager.h"
 #include "services/LeaderBoard.h"
+#include "support/OffCanvas.h"
 
 namespace hr::test {
 namespace {
@@ -91,6 +92,18 @@ TEST_F(SceneTest, EveryBindingAndReferenceIsSetUp) {
                 : std::set<std::string>{"MainMenuScript", "Main_Menu_Manager", "SoundManager",
                                         "RatingBar",      "RatingBar1",        "LoadingHandler"};
         for (const std::string& type : expected) EXPECT_TRUE(seen.count(type)) << type;
+    }
+}
+
+// Every label and picture of every panel, shown or not, lies on the canvas,
+// so none is cut by the screen's edge.
+TEST_F(SceneTest, EveryPanelsContentLiesOnTheCanvas) {
+    for (int index : {0, 1}) {
+        SCOPED_TRACE("scene " + std::to_string(index));
+        engine.loadSceneNow(index);
+        const OffCanvasReport report = offCanvas(engine);
+        EXPECT_GT(report.checked, index == 0 ? 5 : 100);
+        for (const std::string& o : report.outside) ADD_FAILURE() << o << " is off the canvas";
     }
 }
 
