@@ -42,9 +42,12 @@ void InappMenuHandler::describe(hr::TypeBuilder<InappMenuHandler>& t) {
         .handler("get300coins", &InappMenuHandler::get300coins);
 }
 
+// The page opens on the present balance: before any grant its label showed
+// only a placeholder, which read as a broken counter.
 void InappMenuHandler::OpenInapp() {
     setActive(InfoPannel, false);
     setActive(InappPannel, true);
+    showBalance(prefsOf(*this).getInt(PrefKeys::coins));
 }
 
 void InappMenuHandler::cancelinapp() {
@@ -136,6 +139,10 @@ void InappMenuHandler::grant(int amount) {
     hr::PrefStore& prefs = prefsOf(*this);
     const std::int32_t balance = addCapped(prefs.getInt(PrefKeys::coins), amount);
     prefs.setInt(PrefKeys::coins, balance);
+    showBalance(balance);
+}
+
+void InappMenuHandler::showBalance(std::int32_t balance) {
     if (hr::Text* label = coins.get())
         label->text = std::to_string(balance);
 }

@@ -4,6 +4,8 @@
 // can ask for through "startappfinshed".
 #pragma once
 
+#include <cstdint>
+
 #include "platform/ads/VideoAdNetwork.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
@@ -33,7 +35,7 @@ public:
 
     hr::Ref<hr::GameObject> InfoPannel;   // the information page
     hr::Ref<hr::GameObject> InappPannel;  // the coin page
-    hr::Ref<hr::Text> coins;              // the balance, shown after each grant
+    hr::Ref<hr::Text> coins;              // the balance, shown on opening and after each grant
     hr::Ref<hr::Button> admob_button;     // the two 50-coin buttons, locked together
     hr::Ref<hr::Button> admob_getBtn;
     hr::Ref<hr::Button> google_reward_button;  // the 300-coin button
@@ -62,6 +64,7 @@ private:
     };
 
     void grant(int amount);
+    void showBalance(std::int32_t balance);
     Lock lockFor(float seconds) const;
     void enableAdButtons(bool interactable);
     void liftEndedLocks();

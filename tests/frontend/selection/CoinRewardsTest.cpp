@@ -36,6 +36,7 @@ TEST_F(CoinRewardsTest, FiftyCoinsAtOnceThenBothButtonsLockForThirtySeconds) {
     prefs.setInt(PrefKeys::coins, 10);
     enterMenu();
     openShop();
+    EXPECT_EQ(balance(), "10") << "the page opens on the balance before any grant";
     EXPECT_TRUE(click(shop("admob_button")));
     EXPECT_EQ(pref(PrefKeys::coins), 60);
     EXPECT_EQ(balance(), "60");
