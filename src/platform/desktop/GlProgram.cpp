@@ -1,9 +1,17 @@
 #include "platform/desktop/GlProgram.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
 namespace hr {
+
+void streamBuffer(GLenum target, const void* data, GLsizeiptr bytes, GLsizeiptr& capacity) {
+    if (bytes > capacity)
+        capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
+    glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(target, 0, bytes, data);
+}
 
 namespace {
 

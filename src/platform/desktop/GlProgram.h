@@ -5,9 +5,23 @@
 
 #include "platform/desktop/Gl.h"
 
+#include <cstddef>
 #include <string>
 
 namespace hr {
+
+// A byte offset into the bound buffer, in the pointer type GL's calls take.
+inline const void* byteOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+// Replaces the contents of the buffer bound to `target` with `bytes` bytes
+// from `data`. The storage is orphaned first, so the driver hands out fresh
+// memory instead of waiting on draws that still read the old contents; it
+// grows to at least twice its size when too small, so that a list growing a
+// little each frame does not reallocate each frame. `capacity` is the
+// storage's size, kept by the caller, and is updated.
+void streamBuffer(GLenum target, const void* data, GLsizeiptr bytes, GLsizeiptr& capacity);
 
 // A linked program, or 0 with the reason in error.
 GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource,

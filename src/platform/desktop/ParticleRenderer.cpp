@@ -58,10 +58,6 @@ void main() {
 constexpr int kFloatsPerCorner = 3 + 2 + 4;
 constexpr GLsizei kStride = kFloatsPerCorner * sizeof(float);
 
-const void* byteOffset(std::size_t bytes) {
-    return reinterpret_cast<const void*>(bytes);
-}
-
 }  // namespace
 
 ParticleRenderer::~ParticleRenderer() {
@@ -143,11 +139,8 @@ int ParticleRenderer::draw(const std::vector<const ParticleBurst*>& bursts, cons
         indexedSprites_ = sprites;
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(float));
-    if (bytes > capacity_)
-        capacity_ = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+    streamBuffer(GL_ARRAY_BUFFER, vertices_.data(),
+                 static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), capacity_);
 
     glUseProgram(program_);
     glUniformMatrix4fv(viewProj_, 1, GL_FALSE, &viewProj[0][0]);

@@ -297,10 +297,6 @@ constexpr GLsizei kBonesStride = 4 + 4 * sizeof(float);  // four indices, four w
 // (a leg kicked forward, a tail streaming); the culling sphere allows for it.
 constexpr float kSkinReach = 1.3f;
 
-const void* byteOffset(std::size_t bytes) {
-    return reinterpret_cast<const void*>(bytes);
-}
-
 // Camera to use: the one tagged "MainCamera", else any active one.
 bool betterCamera(const Camera* current, const Camera* candidate) {
     if (!current)
@@ -616,9 +612,9 @@ SceneRenderer::GpuMesh* SceneRenderer::skinOnCpu(const SkinnedMeshRenderer& figu
         return &cpu.gpu;
     }
     glBindBuffer(GL_ARRAY_BUFFER, cpu.gpu.vbo);
-    const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(float));
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+    // The same mesh, so the same size each frame.
+    GLsizeiptr capacity = static_cast<GLsizeiptr>(vertices.size() * sizeof(float));
+    streamBuffer(GL_ARRAY_BUFFER, vertices.data(), capacity, capacity);
     return &cpu.gpu;
 }
 
@@ -897,13 +893,9 @@ void SceneRenderer::streamInstances(const std::vector<Item>& items) {
         instanceData_.insert(instanceData_.end(), n, n + 9);
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float));
-    if (bytes > instanceCapacity_)
-        instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
-    // Orphaning lets the driver hand out fresh storage instead of waiting on
-    // the last draw that read the buffer (the shadow pass reads it too).
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
+    // The shadow pass reads the buffer too: streamed, the colour pass need not wait on it.
+    streamBuffer(GL_ARRAY_BUFFER, instanceData_.data(),
+                 static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceCapacity_);
 }
 
 void SceneRenderer::bindInstances(const GpuMesh& mesh, std::size_t first) {

@@ -160,10 +160,6 @@ void main() {
 }
 )";
 
-const void* byteOffset(std::size_t bytes) {
-    return reinterpret_cast<const void*>(bytes);
-}
-
 Color rgba(float r, float g, float b, float a = 1.0f) {
     return Color{r, g, b, a};
 }
@@ -388,11 +384,8 @@ void UiRenderer::flush(const CanvasLayout& layout) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
-        if (bytes > capacity_)
-            capacity_ = std::max<GLsizeiptr>(bytes, capacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+        streamBuffer(GL_ARRAY_BUFFER, vertices_.data(),
+                     static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), capacity_);
         glActiveTexture(GL_TEXTURE0);
         for (const Batch& b : batches_) {
             if (b.count == 0)
