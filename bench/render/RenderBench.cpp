@@ -7,10 +7,8 @@
 //
 // Each iteration also steps the ride one 60 fps frame, so the pictures move
 // as in play; the step is timed apart and left out of the counters. On
-// llvmpipe, set LP_NUM_THREADS=2 to match the window's measurement, or 0 to
-// count instructions with callgrind:
-//   LP_NUM_THREADS=0 valgrind --tool=callgrind build/default/bench/render/render_bench
-//       --benchmark_filter=BM_LevelPicture/iterations:60
+// llvmpipe, set LP_NUM_THREADS=2 to match the window's measurement. The
+// machine's load moves the figures a lot: compare builds by interleaved runs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -96,7 +94,6 @@ void BM_LevelPicture(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LevelPicture)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelPicture)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
