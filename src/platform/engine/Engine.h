@@ -11,9 +11,9 @@
 //      physics world's step (solid contacts, then trigger-enter callbacks)
 //   5. update(), by execution order and then creation order
 //   6. delayed and repeated calls that are due, then routines whose wait is over
-//   7. render (the callback given to tick, desktop only)
-//   8. end of frame: routines waiting for it; destroyed objects go; a requested
-//      scene load or quit happens
+//   7. render (the callback given to tick: a window's loop, desktop or browser)
+//   8. end of frame: routines waiting for it; destroyed objects go; then a
+//      requested quit happens, or else a requested scene load
 // Lists that callbacks may change are iterated over a stable copy or by index
 // with the length taken first, and destruction waits for step 8: a callback
 // may destroy anything, including its own object, without pulling a list
