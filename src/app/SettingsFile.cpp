@@ -37,6 +37,11 @@ void defineDefaultSettings(Settings& s) {
              "Most frames a second while riding, as the display shows (0: no limit)");
     s.define("display.idle_frame_rate", 30.0,
              "Most frames a second on menus, a paused ride and ad screens (0: no limit)");
+    // A phone's browser reports 2 to 3 device pixels per CSS pixel; drawing
+    // every one costs four to nine times the pixels of the page's own size.
+    s.define("display.pixel_ratio_limit", 1.5,
+             "Web page: most drawn pixels per CSS pixel of the canvas (0: the device's own ratio)",
+             Settings::Range{0.0, 8.0});
 
     // Ad networks and the games service (ids of a deployment).
     s.define("ads.app_id", std::string("app-horse-ride"), "Ad SDK app id");

@@ -380,7 +380,13 @@ async function ride(browser, url) {
   await sleep(1500);
   check('the opposite tilt steers left', Math.abs((await value(page, 'UserInputs.Horizontal')) + 2) < 0.25);
 
-  // The frame rate of the level, measured by the page itself.
+  // The frame rate of the level, measured by the page itself, with the
+  // canvas drawn at the shipped settings' pixel ratio limit, not the phone's 2.
+  const limit = Number(fs.readFileSync(path.join(here, '../../web/settings.toml'), 'utf8')
+    .match(/^pixel_ratio_limit\s*=\s*([0-9.]+)/m)?.[1] ?? 2);
+  const canvas = await page.$eval('#canvas', (c) => [c.width, c.height]);
+  check('the canvas is drawn at the pixel ratio limit', canvas[0] === Math.round(W * Math.min(2, limit)) &&
+        canvas[1] === Math.round(H * Math.min(2, limit)), `canvas ${canvas.join('x')}, limit ${limit}`);
   const fps = await measureFps(page, lines);
   console.log(`[browser] level at ${W}x${H} CSS x2: median ${fps.toFixed(1)} frames a second`);
 
@@ -408,7 +414,9 @@ async function ride(browser, url) {
 async function measureFps(page, lines) {
   const from = lines.length;
   await sleep(16_000);
-  const rates = lines.slice(from).map((l) => l.match(/([0-9.]+) fps/)).filter(Boolean).map((m) => Number(m[1]));
+  const reports = lines.slice(from).filter((l) => l.includes('frame report'));
+  for (const l of reports) console.log('[browser] ' + l);
+  const rates = reports.map((l) => l.match(/([0-9.]+) fps/)).filter(Boolean).map((m) => Number(m[1]));
   rates.sort((a, b) => a - b);
   return rates.length ? rates[Math.floor(rates.length / 2)] : NaN;
 }

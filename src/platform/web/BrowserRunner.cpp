@@ -22,9 +22,16 @@
 //
 // Page hide pauses the ride like focus loss on the desktop and saves the
 // progress (the prefs store's save hook copies it to the browser's storage).
+//
+// Resolution: the canvas is drawn at its CSS size times devicePixelRatio,
+// limited by display.pixel_ratio_limit, and the browser scales it to the
+// screen. A phone at ratio 2 to 3 would otherwise shade four to nine pixels
+// per CSS pixel, which is where the frame's time goes (halving the ratio
+// roughly doubles the frame rate with software WebGL).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +46,7 @@
 #include "platform/desktop/Renderer.h"
 #include "platform/desktop/SoundPlayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/web/BrowserPage.h"
@@ -74,6 +82,8 @@ public:
           renderer_(std::move(renderer)),
           sound_(std::move(sound)),
           mouse_(engine, input) {
+        if (const Settings* settings = engine.services().settings)
+            ratioLimit_ = static_cast<float>(settings->getNumber("display.pixel_ratio_limit"));
         mouse_.setOverlays(&overlays_);
         startedMs_ = emscripten_get_now();
         lastMs_ = startedMs_;
@@ -114,9 +124,11 @@ private:
     std::map<long, std::unique_ptr<PointerRouter>> fingers_;  // by the browser's touch id
     int nextFinger_ = 1;                                      // 0 is the mouse's
     OverlayModel overlays_;
-    FrameStats stats_;
+    FrameStats stats_;  // from one frame's start to the next one's
+    FrameStats work_;   // inside frame()
     int width_ = 1, height_ = 1;
-    float ratio_ = 1.0f;
+    float ratio_ = 1.0f;       // drawn pixels per CSS pixel
+    float ratioLimit_ = 0.0f;  // 0: the device's own ratio
     double startedMs_ = 0, lastMs_ = 0, reportFromMs_ = 0;
     long frames_ = 0;
     bool ended_ = false;
@@ -211,8 +223,12 @@ EM_BOOL BrowserLoop::onTouch(int type, const EmscriptenTouchEvent* e, void* self
 
 EM_BOOL BrowserLoop::onMotion(int, const EmscriptenDeviceMotionEvent* e, void* self) {
     auto* loop = static_cast<BrowserLoop*>(self);
-    if (!(e->supportedFields &
-          EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
+    // Not supportedFields: emscripten 3.1.6 works it out but never stores
+    // it, so it held whatever the event buffer's memory did, and tilt
+    // steered or not by chance. A reading the browser lacks arrives as NaN.
+    if (!std::isfinite(e->accelerationIncludingGravityX) ||
+        !std::isfinite(e->accelerationIncludingGravityY) ||
+        !std::isfinite(e->accelerationIncludingGravityZ))
         return EM_FALSE;
     const double angle = browserScreenAngle() * M_PI / 180.0;
     const double sign = browserMotionSign();
@@ -262,6 +278,8 @@ void BrowserLoop::syncSize() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
     ratio_ = static_cast<float>(emscripten_get_device_pixel_ratio());
+    if (ratioLimit_ > 0.0f)
+        ratio_ = std::min(ratio_, ratioLimit_);
     const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio_)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio_)));
     if (w != width_ || h != height_) {
@@ -278,10 +296,14 @@ void BrowserLoop::syncSize() {
 
 void BrowserLoop::report() {
     // The page's own measure of its speed, for the browser tests and players alike.
-    const std::string line = "[web] " + formatFrameReport(stats_.summary(), -1.0);
-    std::printf("%s\n", line.c_str());
+    // The page's own share of each frame (the game, and the drawing calls
+    // handed to the browser) tells it apart from the browser's drawing.
+    const FrameSummary work = work_.summary();
+    std::printf("[web] %s; the page's own work median %.2f ms, 95th %.2f ms\n",
+                formatFrameReport(stats_.summary(), -1.0).c_str(), work.medianMs, work.p95Ms);
     std::fflush(stdout);
     stats_ = FrameStats();
+    work_ = FrameStats();
 }
 
 void BrowserLoop::frame() {
@@ -313,6 +335,7 @@ void BrowserLoop::frame() {
     });
     if (sound_)
         sound_->update(engine_);
+    work_.record((emscripten_get_now() - now) / 1000.0);
     if (++frames_ == 1)
         browserFirstFrame();
     if (options_.frameReport && (now - reportFromMs_) / 1000.0 >= kReportSeconds) {
