@@ -54,6 +54,7 @@ public:
     static void describe(TypeBuilder<Humanoid>& t);
 
     // The object of a bone; nullptr when the skeleton lacks it or it was destroyed.
+    // The engine owns the bones' objects; the Humanoid only watches them.
     GameObject* bone(HumanBone bone) const;
     void setBone(HumanBone bone, GameObject* object);
 

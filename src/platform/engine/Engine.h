@@ -120,6 +120,7 @@ public:
     // real time since start. The callee must outlive the engine or be removed.
     int addPump(std::function<void(double realNow)> pump);
     void removePump(int id);
+    // Not owned: the stepper must stay alive while the engine ticks with it.
     void setPhysics(PhysicsStepper* stepper) { physics_ = stepper; }
 
     // --- Outside pieces --------------------------------------------------
@@ -128,7 +129,7 @@ public:
     AppInfo& app() { return app_; }
     Services& services() { return services_; }
     std::mt19937& random() { return random_; }
-    // Unity-style draws from the seeded generator: ints in [min, max), floats in [min, max].
+    // Draws from the seeded generator: ints in [min, max), floats in [min, max].
     int randomRange(int min, int max);
     float randomRange(float min, float max);
 
@@ -141,6 +142,8 @@ public:
     // Marks the object and its subtree; they go at the end of the frame.
     void destroy(GameObject& object);
     void destroy(Component& component);
+    // The engine owns every object: a pointer found here stays valid until the
+    // end of the frame that destroys the object (a Ref watches it for longer).
     // Active objects only, as the game looks them up.
     GameObject* find(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;

@@ -5,7 +5,8 @@
 // a parent lists its children in order but does not own them. destroy() only
 // marks an object and its children; they go at the end of the frame.
 // Transform: local position (units), rotation and scale relative to the
-// parent; world values are derived on demand, never cached.
+// parent; world values are derived from them and kept until the object or
+// an ancestor changes.
 #pragma once
 
 #include <memory>

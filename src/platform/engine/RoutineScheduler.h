@@ -24,7 +24,8 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // Takes ownership and runs the routine to its first wait at once.
+    // Takes ownership and runs the routine to its first wait at once. owner is
+    // borrowed: the engine stops an owner's routines before it goes.
     RoutineId start(Component* owner, Routine routine, const Time& time);
     void stop(RoutineId id);
     void stopAll(const Component* owner);
