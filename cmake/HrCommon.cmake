@@ -40,6 +40,8 @@ endfunction()
 # hr_test(NAME SOURCES... LIBS ...): a GoogleTest executable registered with ctest.
 include(GoogleTest)
 find_package(GTest REQUIRED)
+# LABELS: "threads" marks a threading test (one ctest test per program, run by
+# the thread-sanitizer build too); every other test is labelled "unit" only.
 function(hr_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   set(threaded OFF)
