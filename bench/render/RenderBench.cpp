@@ -89,6 +89,7 @@ void BM_LevelPicture(benchmark::State& state) {
     const auto& stats = context->renderer().sceneStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["drawn"] = stats.drawn;
+    state.counters["shadow_free_cells"] = stats.shadowFreeCells;
     const std::string folder = program->options().dataDir;
     program.reset();
     std::filesystem::remove_all(folder);

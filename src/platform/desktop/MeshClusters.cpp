@@ -8,7 +8,7 @@ namespace hr {
 std::vector<std::uint32_t> clusterTriangles(const Mesh& mesh, std::vector<MeshCluster>& clusters) {
     clusters.clear();
     const std::size_t triangles = mesh.triangleCount();
-    if (triangles < 4 * kTrianglesPerCluster)
+    if (triangles == 0)
         return mesh.indices;
     const Vec3 extent = glm::max(mesh.boundsMax - mesh.boundsMin, Vec3(1e-6f));
     // The two longest axes: a terrain is cut in x and z, a wall in x and y.
@@ -17,10 +17,21 @@ std::vector<std::uint32_t> clusterTriangles(const Mesh& mesh, std::vector<MeshCl
         a = 1;
     else if (extent.z < extent.y)
         b = 1;
-    const double cells = static_cast<double>(triangles) / kTrianglesPerCluster;
-    const double ratio = static_cast<double>(extent[a] / extent[b]);
-    const int na = std::max(1, static_cast<int>(std::lround(std::sqrt(cells * ratio))));
-    const int nb = std::max(1, static_cast<int>(std::lround(cells / na)));
+    const bool dense = triangles >= 4 * kTrianglesPerCluster;
+    const bool groundSized = std::min(extent[a], extent[b]) >= 2.0f * kCellSize;
+    if (!dense && !groundSized)
+        return mesh.indices;
+    int na = 1, nb = 1;
+    if (dense) {
+        const double cells = static_cast<double>(triangles) / kTrianglesPerCluster;
+        const double ratio = static_cast<double>(extent[a] / extent[b]);
+        na = std::max(1, static_cast<int>(std::lround(std::sqrt(cells * ratio))));
+        nb = std::max(1, static_cast<int>(std::lround(cells / na)));
+    }
+    if (groundSized) {
+        na = std::max(na, static_cast<int>(std::ceil(extent[a] / kCellSize)));
+        nb = std::max(nb, static_cast<int>(std::ceil(extent[b] / kCellSize)));
+    }
     auto slot = [&](const Vec3& p, int axis, int n) {
         float f = (p[axis] - mesh.boundsMin[axis]) / extent[axis];
         return std::clamp(static_cast<int>(f * static_cast<float>(n)), 0, n - 1);

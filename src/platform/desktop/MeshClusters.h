@@ -5,6 +5,10 @@
 // The cut is a grid over the mesh's two longest extents, by triangle
 // centroid; each cluster's triangles are contiguous in the reordered index
 // list, in grid order, so neighbouring visible clusters merge into one call.
+// A ground-sized mesh is cut into cells of about kCellSize units a side
+// however few its triangles: the renderer chooses per cell whether the
+// shadow lookup is needed, and most of a stretch of ground lies where no
+// caster's shadow can reach.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +27,13 @@ struct MeshCluster {
 };
 
 inline constexpr std::size_t kTrianglesPerCluster = 1024;
+// Mesh units. Only a mesh at least two cells long on both of its two longest
+// axes is cut by size: a rail or a wall stays whole.
+inline constexpr float kCellSize = 10.0f;
 
 // The mesh's indices reordered cluster by cluster, and the clusters. A mesh
-// of fewer than four clusters' worth of triangles keeps its indices and gets none.
+// of fewer than four clusters' worth of triangles, and not ground-sized,
+// keeps its indices and gets none.
 std::vector<std::uint32_t> clusterTriangles(const Mesh& mesh, std::vector<MeshCluster>& clusters);
 
 }  // namespace hr

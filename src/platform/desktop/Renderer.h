@@ -53,6 +53,8 @@ public:
     const std::vector<std::string>& notices() const { return scene_.notices(); }
     // Skinning in the shaders or on the CPU (see SceneRenderer::setGpuSkinning).
     void setGpuSkinning(bool on) { scene_.setGpuSkinning(on); }
+    // Whether ground no shadow reaches skips the lookup (see SceneRenderer::setShadowFreeCells).
+    void setShadowFreeCells(bool on) { scene_.setShadowFreeCells(on); }
 
     ~Renderer();
 

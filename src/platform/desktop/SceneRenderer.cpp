@@ -539,6 +539,10 @@ void skinBounds(GpuMesh& m, const SkinnedMesh& mesh) {
     m.radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * kSkinReach;
 }
 
+// Past a caster's outline its shadow still darkens the filter's texel and
+// the texel the map's snapping may shift it by.
+constexpr float kShadowMargin = 3.0f * 2.0f * ShadowMap::kRadius / ShadowMap::kResolution;
+
 }  // namespace
 
 SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -557,6 +561,7 @@ SceneRenderer::GpuMesh* SceneRenderer::upload(const std::shared_ptr<const Mesh>&
     glBindVertexArray(0);
     m.centre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
     m.radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f;
+    m.halfExtent = (mesh->boundsMax - mesh->boundsMin) * 0.5f;
     return &m;
 }
 
@@ -801,7 +806,7 @@ bool SceneRenderer::lostInFog(const Mat4& model, Vec3 localCentre, float localRa
     return glm::dot(centre - eye_, forward_) - localRadius * scale >= fogHidesFrom_;
 }
 
-void SceneRenderer::drawClusters(const GpuMesh& mesh, const Mat4& model, bool fogged) {
+void SceneRenderer::drawClusters(const GpuMesh& mesh, const Mat4& model, bool fogged, int shade) {
     // Neighbouring visible clusters lie next to each other in the index
     // buffer, so a run of them goes out as one call.
     GLsizei runFirst = 0, runCount = 0;
@@ -814,17 +819,86 @@ void SceneRenderer::drawClusters(const GpuMesh& mesh, const Mat4& model, bool fo
         ++stats_.drawCalls;
         runCount = 0;
     };
-    for (const MeshCluster& c : mesh.clusters) {
-        if (!visible(model, c.centre, c.radius) ||
+    for (std::size_t i = 0; i < mesh.clusters.size(); ++i) {
+        const MeshCluster& c = mesh.clusters[i];
+        if ((shade != kAnyShade && cellShades_[i] != shade) ||
+            !visible(model, c.centre, c.radius) ||
             (fogged && lostInFog(model, c.centre, c.radius))) {
             flush();
             continue;
         }
+        if (shade == kSunlit)
+            ++stats_.shadowFreeCells;
         if (runCount == 0)
             runFirst = static_cast<GLsizei>(c.firstIndex);
         runCount += static_cast<GLsizei>(c.indexCount);
     }
     flush();
+}
+
+void SceneRenderer::shadeCells(const GpuMesh& mesh, const Mat4& model) {
+    cellShades_.resize(mesh.clusters.size());
+    for (std::size_t i = 0; i < mesh.clusters.size(); ++i) {
+        const MeshCluster& c = mesh.clusters[i];
+        const Vec3 centre = Vec3(model * Vec4(c.centre, 1.0f));
+        const float radius = worldRadius(model, c.radius);
+        const bool inSquare = visible(shadowSquare_, model, c.centre, c.radius);
+        cellShades_[i] = inSquare && shadowReaches(centre, radius) ? kShaded : kSunlit;
+    }
+}
+
+// In the light's frame a shadow falls straight along z, so a cell can lie in
+// a caster's shadow only where their outlines across z overlap and the cell
+// reaches past the caster's sunward end.
+void SceneRenderer::footprints(const Vec3& lightDirection) {
+    const Vec3 along = glm::normalize(lightDirection);
+    const Vec3 helper = std::abs(along.y) < 0.9f ? kUp : Vec3(1.0f, 0.0f, 0.0f);
+    const Vec3 across = glm::normalize(glm::cross(helper, along));
+    lightFrame_ = glm::transpose(glm::mat3(across, glm::cross(along, across), along));
+    footprints_.clear();
+    for (const Item& caster : casters_) footprints_.push_back(footprint(caster));
+}
+
+// A capsule round the caster: the segment along its box's longest side in
+// the world, and a reach the box's other two sides cannot exceed.
+SceneRenderer::Footprint SceneRenderer::footprint(const Item& caster) const {
+    const GpuMesh& m = *caster.mesh;
+    const Vec3 centre = Vec3(caster.model * Vec4(m.centre, 1.0f));
+    Vec3 from = centre, to = centre;
+    float reach = worldRadius(caster.model, m.radius);
+    if (m.halfExtent != Vec3(0.0f)) {
+        Vec3 sides[3];
+        float lengths[3];
+        for (int i = 0; i < 3; ++i) {
+            sides[i] = Vec3(caster.model[i]) * m.halfExtent[i];
+            lengths[i] = glm::length(sides[i]);
+        }
+        const int axis = static_cast<int>(std::max_element(lengths, lengths + 3) - lengths);
+        from = centre - sides[axis];
+        to = centre + sides[axis];
+        reach = lengths[0] + lengths[1] + lengths[2] - lengths[axis];
+    }
+    const Vec3 a = lightFrame_ * from, b = lightFrame_ * to;
+    reach += kShadowMargin;
+    return {Vec2(a), Vec2(b), reach, std::min(a.z, b.z) - reach};
+}
+
+bool SceneRenderer::shadowReaches(Vec3 centre, float radius) const {
+    const Vec3 p = lightFrame_ * centre;
+    const Vec2 q{p};
+    for (const Footprint& f : footprints_) {
+        if (p.z + radius < f.nearest)
+            continue;
+        const Vec2 span = f.to - f.from;
+        const float length2 = glm::dot(span, span);
+        const float t =
+            length2 > 0.0f ? std::clamp(glm::dot(q - f.from, span) / length2, 0.0f, 1.0f) : 0.0f;
+        const float reach = f.reach + radius;
+        const Vec2 off = q - (f.from + span * t);
+        if (glm::dot(off, off) < reach * reach)
+            return true;
+    }
+    return false;
 }
 
 // A row of the grid whose four outer corners all look at or below the
@@ -958,6 +1032,7 @@ void SceneRenderer::drawShadows(const Lookups& scene, const Camera& camera) {
         return x.firstIndex < y.firstIndex;
     });
     stats_.shadowCasters = static_cast<int>(casters_.size());
+    footprints(scene.light->direction());
     shadowMatrix_ = shadowTextureMatrix(lightViewProj);
     shadowsThisFrame_ = true;
     streamInstances(casters_);
@@ -1050,24 +1125,18 @@ void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scen
             first = end;
             continue;
         }
-        if (program != bound) {
-            useProgram(*program, scene, camera, viewProj);
-            bound = program;
-            boundMaterial = nullptr;
-        }
-        if (head.material != boundMaterial) {
-            const Material& m = *head.material;
-            glUniform3fv(program->base, 1, &m.baseColor[0]);
-            glUniform3fv(program->second, 1, &m.secondColor[0]);
-            glUniform1f(program->patternScale, m.patternScale);
-            const Vec4 marks{m.marked(1), m.marked(2), m.marked(3), m.marked(4)};
-            glUniform4fv(program->marks, 1, &marks[0]);
-            glUniform3fv(program->markColor, 1, &m.markColor[0]);
-            glUniform1i(program->unlit, m.unlit ? 1 : 0);
-            glUniform1f(program->alpha, std::clamp(m.alpha, 0.0f, 1.0f));
-            glUniform1f(program->shininess, std::max(m.shininess, 0.0f));
-            boundMaterial = head.material;
-        }
+        auto bind = [&](const Program* p) {
+            if (p != bound) {
+                useProgram(*p, scene, camera, viewProj);
+                bound = p;
+                boundMaterial = nullptr;
+            }
+            if (head.material != boundMaterial) {
+                setMaterial(*p, *head.material);
+                boundMaterial = head.material;
+            }
+        };
+        bind(program);
         // The view's z flip turns front faces clockwise; a mirroring scale turns them back.
         glFrontFace(head.mirrored ? GL_CCW : GL_CW);
         bindInstances(*head.mesh, first);
@@ -1080,7 +1149,23 @@ void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scen
                 byteOffset(static_cast<std::size_t>(skin->firstIndex) * sizeof(std::uint32_t)), 1);
             ++stats_.drawCalls;
         } else if (end - first == 1 && !head.mesh->clusters.empty()) {
-            drawClusters(*head.mesh, head.model, !head.material->unlit);
+            const bool fogged = !head.material->unlit;
+            const Program* sunlit = head.shadowed && shadowFreeCells_
+                                        ? this->program(head.material->pattern, false, false,
+                                                        head.material->markings != 0)
+                                        : nullptr;
+            if (!sunlit) {
+                drawClusters(*head.mesh, head.model, fogged, kAnyShade);
+            } else {
+                // The cells no shadow reaches go with the program without the
+                // lookup; whichever is bound goes first, to switch only once.
+                shadeCells(*head.mesh, head.model);
+                const bool sunlitFirst = bound == sunlit;
+                for (bool sun : {sunlitFirst, !sunlitFirst}) {
+                    bind(sun ? sunlit : program);
+                    drawClusters(*head.mesh, head.model, fogged, sun ? kSunlit : kShaded);
+                }
+            }
         } else {
             glDrawElementsInstanced(GL_TRIANGLES, head.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(end - first));
@@ -1134,6 +1219,18 @@ void SceneRenderer::drawParticles(const Lookups& scene, const Camera& camera,
     look.fogColor = s.fogColor;
     look.fogParams = {s.fogDensity, s.fogStartDistance, s.fogEndDistance};
     stats_.drawCalls += particles_.draw(bursts_, viewProj, look);
+}
+
+void SceneRenderer::setMaterial(const Program& program, const Material& m) {
+    glUniform3fv(program.base, 1, &m.baseColor[0]);
+    glUniform3fv(program.second, 1, &m.secondColor[0]);
+    glUniform1f(program.patternScale, m.patternScale);
+    const Vec4 marks{m.marked(1), m.marked(2), m.marked(3), m.marked(4)};
+    glUniform4fv(program.marks, 1, &marks[0]);
+    glUniform3fv(program.markColor, 1, &m.markColor[0]);
+    glUniform1i(program.unlit, m.unlit ? 1 : 0);
+    glUniform1f(program.alpha, std::clamp(m.alpha, 0.0f, 1.0f));
+    glUniform1f(program.shininess, std::max(m.shininess, 0.0f));
 }
 
 void SceneRenderer::useProgram(const Program& p, const Lookups& scene, const Camera& camera,

@@ -9,7 +9,9 @@
 // material and mesh, and draws each run of equal
 // (material, mesh) as one instanced call with the world matrices streamed in
 // a single buffer; a large mesh drawn once is culled cluster by cluster
-// (MeshClusters.h). The sky goes last, at the far plane, so only the pixels
+// (MeshClusters.h), and inside the shadow map's square its cells that no
+// caster's footprint (a capsule along the sun's rays) reaches skip the shadow
+// lookup. The sky goes last, at the far plane, so only the pixels
 // nothing else covers pay for it, and only the rows of its grid that reach
 // above the horizon: below it the clear has the sky's colour already. Before all that, the opaque
 // renderers inside the sun's square (ShadowMap.h) are drawn once more into the shadow map.
@@ -58,6 +60,9 @@ public:
         int culled = 0;  // renderers outside the view
         int shadowCasters = 0;
         int skinned = 0;  // skinned figures drawn
+        // Cells of ground inside the shadow map's square that no caster's
+        // shadow can reach, drawn without the shadow lookup.
+        int shadowFreeCells = 0;
     };
 
     SceneRenderer() = default;
@@ -73,6 +78,10 @@ public:
     // on takes effect only where init found the driver able.
     bool gpuSkinning() const { return gpuSkinning_; }
     void setGpuSkinning(bool on) { gpuSkinning_ = on && gpuSkinningWorks_; }
+    // Whether cells of ground that no shadow reaches skip the lookup (on by
+    // default); off, every cell in the map's square pays for it, which gives
+    // the same picture to compare against.
+    void setShadowFreeCells(bool on) { shadowFreeCells_ = on; }
     // Clears and draws into the bound framebuffer of width x height pixels.
     void draw(const Engine& engine, int width, int height);
     const Stats& stats() const { return stats_; }
@@ -85,7 +94,17 @@ private:
         GLsizei indexCount = 0;
         Vec3 centre{0.0f};
         float radius = 0.0f;
+        // Half the sides of the bounds' box round centre, for the shadow's
+        // footprint: a rail's sphere would cover all the ground nearby. Zero
+        // for a figure, whose pose bends it out of its box: the sphere holds.
+        Vec3 halfExtent{0.0f};
         std::vector<MeshCluster> clusters;  // empty for meshes small enough to draw whole
+    };
+    // Where a caster's shadow can fall, seen from the sun: its capsule
+    // projected along the light, and how far toward the sun it begins.
+    struct Footprint {
+        Vec2 from, to;
+        float reach, nearest;
     };
     struct Item {
         const Material* material;
@@ -148,7 +167,14 @@ private:
     void drawTranslucent(const Lookups& scene, const Camera& camera, const Mat4& viewProj);
     void drawParticles(const Lookups& scene, const Camera& camera, const Mat4& viewProj);
     // fogged: the material takes fog, so clusters lost in it are left out.
-    void drawClusters(const GpuMesh& mesh, const Mat4& model, bool fogged);
+    // shade: only the cells of this shade (see cellShades_), or all of them if kAnyShade.
+    void drawClusters(const GpuMesh& mesh, const Mat4& model, bool fogged, int shade);
+    // Fills cellShades_ for the mesh's clusters, from this frame's footprints_.
+    void shadeCells(const GpuMesh& mesh, const Mat4& model);
+    void footprints(const Vec3& lightDirection);
+    Footprint footprint(const Item& caster) const;
+    bool shadowReaches(Vec3 centre, float radius) const;
+    void setMaterial(const Program& program, const Material& m);
     GpuMesh* upload(const std::shared_ptr<const Mesh>& mesh);
     GpuMesh* uploadSkin(const std::shared_ptr<const SkinnedMesh>& mesh);
     GpuMesh* skinOnCpu(const SkinnedMeshRenderer& figure, const Mat4* palette);
@@ -196,7 +222,12 @@ private:
     std::vector<Vec3> skinnedPositions_, skinnedNormals_;
     std::vector<float> cpuVertices_;
     std::vector<Item> items_;
-    std::vector<Item> casters_;      // this frame's shadow casters
+    std::vector<Item> casters_;          // this frame's shadow casters
+    std::vector<Footprint> footprints_;  // the casters', in the light's frame
+    glm::mat3 lightFrame_{1.0f};         // world to the light's frame: x, y across, z along
+    static constexpr int kAnyShade = -1, kSunlit = 0, kShaded = 1;
+    std::vector<int> cellShades_;  // per cluster of the mesh being drawn: kSunlit, kShaded
+    bool shadowFreeCells_ = true;
     std::vector<Item> translucent_;  // split off items_ after culling
     std::vector<const ParticleBurst*> bursts_;
     Vec4 shadowSquare_[6];  // the shadow map's sides, pointing inward, and two planes that pass all

@@ -41,11 +41,37 @@ TEST(MeshClusters, EveryTriangleLandsInExactlyOneClusterThatBoundsIt) {
     EXPECT_LT(clusters.front().radius, 120.0f);
 }
 
-TEST(MeshClusters, SmallMeshesStayWhole) {
-    auto box = makeBox(Vec3(1.0f));
-    std::vector<MeshCluster> clusters{MeshCluster{}};
-    EXPECT_EQ(clusterTriangles(*box, clusters), box->indices);
-    EXPECT_TRUE(clusters.empty());
+TEST(MeshClusters, SmallThinOrLongMeshesStayWhole) {
+    const struct {
+        const char* what;
+        MeshPtr mesh;
+    } cases[] = {
+        {"a box", makeBox(Vec3(1.0f))},
+        {"a rail as long as a stretch of course", makeBox({0.08f, 0.08f, 100.0f})},
+        {"a wall", makeBox({60.0f, 1.2f, 0.15f})},
+        {"a plane under two cells across", makePlane({100.0f, 1.5f * kCellSize}, 4)},
+    };
+    for (const auto& c : cases) {
+        std::vector<MeshCluster> clusters{MeshCluster{}};
+        EXPECT_EQ(clusterTriangles(*c.mesh, clusters), c.mesh->indices) << c.what;
+        EXPECT_TRUE(clusters.empty()) << c.what;
+    }
+}
+
+// A stretch of ground has few, large triangles; it is cut into cells all the
+// same, each no wider than a few triangles past the cell size.
+TEST(MeshClusters, GroundOfFewTrianglesIsCutIntoCellsBySize) {
+    auto ground = makePlane({30.0f, 100.0f}, 10);  // 3 x 10 units a quad, 200 triangles
+    std::vector<MeshCluster> clusters;
+    std::vector<std::uint32_t> indices = clusterTriangles(*ground, clusters);
+    ASSERT_EQ(indices.size(), ground->indices.size());
+    EXPECT_GE(clusters.size(), 3u * 10u);
+    std::size_t covered = 0;
+    for (const MeshCluster& c : clusters) {
+        EXPECT_LT(c.radius, 1.5f * kCellSize);
+        covered += c.indexCount;
+    }
+    EXPECT_EQ(covered, indices.size());
 }
 
 }  // namespace

@@ -56,6 +56,18 @@ std::shared_ptr<const Picture> quarters(Rgb topLeft, Rgb topRight, Rgb bottomLef
     return picture;
 }
 
+// Pixels of the two pictures that differ by more than a rounding step.
+int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > 6) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
 class Offscreen : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -601,6 +613,46 @@ TEST_F(Offscreen, TheSunCastsAShadowUnderAnOpaqueCasterOnly) {
     }
 }
 
+// Ground cut into cells draws the cells no shadow can reach without the
+// lookup. The picture must be the one every cell's lookup gives: the shadows
+// of a box and of a rail as long as the ground (whose bounding sphere would
+// cover every cell) still fall, under a slanting sun.
+TEST_F(Offscreen, GroundNoShadowReachesSkipsTheLookupWithTheSamePicture) {
+    addCamera({0, 30, 0}, {90, 0, 0});
+    engine->findAny("Sun")->setEulerAngles({60, 30, 0});
+    auto* floor = engine->createObject("Ground").addComponent<MeshRenderer>();
+    floor->mesh = makePlane({60, 60}, 12);
+    floor->material = makeMaterial({0.6f, 0.6f, 0.6f});
+    MeshRenderer& box = addBox({6, 6, 4}, {1, 0, 0}, false);
+    box.gameObject().setLocalScale(Vec3(2.0f));
+    MeshRenderer& rail = addBox({-8, 3, 0}, {1, 0, 0}, false);
+    rail.gameObject().setLocalScale({0.3f, 0.3f, 60.0f});
+
+    context_->renderer().setShadowFreeCells(false);
+    render();
+    const std::vector<std::uint8_t> everyLookup = pixels;
+    EXPECT_EQ(context_->renderer().sceneStats().shadowFreeCells, 0);
+    context_->renderer().setShadowFreeCells(true);
+    render();
+    EXPECT_GT(context_->renderer().sceneStats().shadowFreeCells, 10);
+    EXPECT_EQ(differing(everyLookup, pixels), 0);
+
+    Camera* camera = findMainCamera(*engine);
+    const Vec3 sun = engine->findAny("Sun")->getComponent<Light>()->direction();
+    auto groundUnder = [&](Vec3 p) {  // where the sun's ray through p meets the ground
+        Vec3 hit = p + sun * (p.y / -sun.y);
+        Vec3 s = camera->worldToScreenPoint(hit, {kW, kH});
+        return at(static_cast<int>(s.x), kH - 1 - static_cast<int>(s.y));
+    };
+    const Rgb open = groundUnder({-2, 3, -10});
+    EXPECT_GT(open.g, 100) << "the open ground is lit";
+    for (Vec3 caster : {Vec3{6, 6, 4}, Vec3{-8, 3, -10}, Vec3{-8, 3, 12}}) {
+        const Rgb under = groundUnder(caster);
+        EXPECT_LT(under.g, open.g * 0.8) << "no shadow under " << caster.x << ", " << caster.z;
+        EXPECT_NEAR(under.r, under.g, 6) << "the ground, not the caster, is seen there";
+    }
+}
+
 // A see-through red box in front of a green one shows both; nearer glass is
 // blended over farther glass whatever order the scene made them in.
 TEST_F(Offscreen, TranslucentSurfacesBlendOverWhatLiesBehind) {
@@ -696,18 +748,6 @@ Figure buildFigure(Engine& e) {
     f.joints.push_back(
         {&shin->gameObject(), &f.trunk->gameObject(), {0, 0.5f, 0}, {0, -1, 0}, 0.2f});
     return f;
-}
-
-// Pixels of the two pictures that differ by more than a rounding step.
-int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-    int n = 0;
-    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            if (std::abs(int(a[i + c]) - int(b[i + c])) > 6) {
-                ++n;
-                break;
-            }
-    return n;
 }
 
 TEST_F(Offscreen, ASkinnedFigureShowsItsPiecesAtRestBendsAtItsJointAndLooksTheSameSkinnedOnTheCpu) {
