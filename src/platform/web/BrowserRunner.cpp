@@ -109,7 +109,8 @@ private:
     PointerRouter& finger(long identifier);
     void syncSize();
     void focusChanged(bool focused);
-    void forEachRouter(void (*f)(PointerRouter&));
+    // Every held control lets go: the mouse, each finger, the keys.
+    void releaseHeld();
     void report();
 
     Engine& engine_;
@@ -249,12 +250,15 @@ EM_BOOL BrowserLoop::onVisibility(int, const EmscriptenVisibilityChangeEvent* e,
 
 EM_BOOL BrowserLoop::onBlur(int, const EmscriptenFocusEvent*, void* self) {
     // A blurred but visible tab keeps running; only held controls let go.
-    auto* loop = static_cast<BrowserLoop*>(self);
-    loop->mouse_.cancel();
-    for (auto& [id, router] : loop->fingers_) router->cancel();
-    loop->fingers_.clear();
-    loop->input_.releaseAll();
+    static_cast<BrowserLoop*>(self)->releaseHeld();
     return EM_FALSE;
+}
+
+void BrowserLoop::releaseHeld() {
+    mouse_.cancel();
+    for (auto& [id, router] : fingers_) router->cancel();
+    fingers_.clear();
+    input_.releaseAll();
 }
 
 void BrowserLoop::focusChanged(bool focused) {
@@ -262,10 +266,7 @@ void BrowserLoop::focusChanged(bool focused) {
         return;
     engine_.app().hasFocus = focused;
     if (!focused) {
-        mouse_.cancel();
-        for (auto& [id, router] : fingers_) router->cancel();
-        fingers_.clear();
-        input_.releaseAll();
+        releaseHeld();
         // The tab may never come back: the progress is saved now.
         if (PrefStore* prefs = engine_.services().prefs)
             prefs->flush();

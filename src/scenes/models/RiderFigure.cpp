@@ -226,6 +226,16 @@ void aim(const Humanoid& body, HumanBone bone, HumanBone child, const Quat& pare
     b->setLocalRotation(Quat(glm::normalize(along), glm::normalize(local)));
 }
 
+// A limb hangs: its upper bone points along `upperWant`, then its lower bone
+// along `lowerWant` from wherever the upper one turned.
+void hang(const Humanoid& body, HumanBone upper, HumanBone lower, HumanBone end, Vec3 upperWant,
+          Vec3 lowerWant) {
+    const Quat rest(1.0f, 0.0f, 0.0f, 0.0f);
+    aim(body, upper, lower, rest, upperWant);
+    const Quat upperTurn = body.bone(upper) ? body.bone(upper)->localRotation() : rest;
+    aim(body, lower, end, upperTurn, lowerWant);
+}
+
 }  // namespace
 
 HumanoidProportions riderBuild() {
@@ -246,21 +256,12 @@ void standUp(const Humanoid& body) {
     using B = HumanBone;
     for (float side : {-1.0f, 1.0f}) {
         const bool left = side < 0.0f;
-        const B upperLeg = left ? B::LeftUpperLeg : B::RightUpperLeg;
-        const B lowerLeg = left ? B::LeftLowerLeg : B::RightLowerLeg;
-        const B foot = left ? B::LeftFoot : B::RightFoot;
-        aim(body, upperLeg, lowerLeg, Quat(1.0f, 0.0f, 0.0f, 0.0f), {side * 0.06f, -1.0f, 0.0f});
-        const Quat thigh = body.bone(upperLeg) ? body.bone(upperLeg)->localRotation()
-                                               : Quat(1.0f, 0.0f, 0.0f, 0.0f);
-        aim(body, lowerLeg, foot, thigh, {0.0f, -1.0f, 0.0f});
-
-        const B upperArm = left ? B::LeftUpperArm : B::RightUpperArm;
-        const B lowerArm = left ? B::LeftLowerArm : B::RightLowerArm;
-        const B hand = left ? B::LeftHand : B::RightHand;
-        aim(body, upperArm, lowerArm, Quat(1.0f, 0.0f, 0.0f, 0.0f), {side * 0.18f, -1.0f, 0.0f});
-        const Quat arm = body.bone(upperArm) ? body.bone(upperArm)->localRotation()
-                                             : Quat(1.0f, 0.0f, 0.0f, 0.0f);
-        aim(body, lowerArm, hand, arm, {side * 0.08f, -1.0f, 0.3f});
+        hang(body, left ? B::LeftUpperLeg : B::RightUpperLeg,
+             left ? B::LeftLowerLeg : B::RightLowerLeg, left ? B::LeftFoot : B::RightFoot,
+             {side * 0.06f, -1.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+        hang(body, left ? B::LeftUpperArm : B::RightUpperArm,
+             left ? B::LeftLowerArm : B::RightLowerArm, left ? B::LeftHand : B::RightHand,
+             {side * 0.18f, -1.0f, 0.0f}, {side * 0.08f, -1.0f, 0.3f});
     }
 }
 
