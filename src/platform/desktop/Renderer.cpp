@@ -4,7 +4,6 @@
 #include "platform/desktop/Gl.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -43,8 +42,10 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error, const std::string
 
 namespace {
 
-constexpr double kStillPictureSeconds = 0.5;  // how long a still scene's picture is reused
-constexpr double kFadeInSeconds = 0.35;       // a new scene comes up out of black
+// How long a still scene's picture is reused, on the engine's real clock (so
+// a slow draw does not age it, and a headless run renews it as a window would).
+constexpr double kStillPictureSeconds = 0.5;
+constexpr double kFadeInSeconds = 0.35;  // a new scene comes up out of black
 
 // How dark the veil over a scene this many seconds old is: 1 at its first
 // frame, gone by kFadeInSeconds. Counted on the engine's clock, so a headless
@@ -54,11 +55,6 @@ float fadeVeil(double sinceLoad) {
         return 0.0f;
     const double t = sinceLoad / kFadeInSeconds;
     return static_cast<float>(1.0 - t * t * (3.0 - 2.0 * t));
-}
-
-double clockSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 // FNV-1a over what a still frame's picture depends on.
@@ -163,7 +159,7 @@ void Renderer::drawScene(const Engine& engine, int w, int h, bool still) {
     }
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    const double now = clockSeconds();
+    const double now = engine.time().realtimeSinceStartup;
     if (!stillPictureFits(engine, w, h, now)) {
         if (!prepareStillPicture(w, h)) {
             glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -195,7 +191,8 @@ bool Renderer::drawFrame(const Engine& engine, const FrameView& view) {
                            : fadeVeil(engine.time().realtimeSinceStartup - scene.loadedAt);
     if (view.sceneStill && !overlaid && veil == 0.0f) {
         const std::uint64_t signature = interfaceSignature(tree_, view);
-        if (signature == shownSignature_ && stillPictureFits(engine, w, h, clockSeconds()))
+        if (signature == shownSignature_ &&
+            stillPictureFits(engine, w, h, engine.time().realtimeSinceStartup))
             return false;
         shownSignature_ = signature;
     } else {

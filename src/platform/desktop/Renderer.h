@@ -64,7 +64,7 @@ private:
         GLuint fbo = 0, colour = 0, depth = 0;
         int width = 0, height = 0;
         int sceneIndex = -1;
-        double takenAt = -1.0;  // real seconds of the renderer's clock; < 0: none
+        double takenAt = -1.0;  // the engine's real seconds; < 0: none
     };
     Renderer() = default;
     void drawScene(const Engine& engine, int width, int height, bool still);

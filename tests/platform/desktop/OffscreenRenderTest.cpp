@@ -230,6 +230,11 @@ TEST_F(Offscreen, AStillSceneIsDrawnOnceAndAnUnchangedFrameNotAtAll) {
     text->fontSize = 60.0f;
     EXPECT_TRUE(context_->draw(*engine, nullptr, true));
     EXPECT_FALSE(context_->draw(*engine, nullptr, true)) << "nothing changed";
+    // The kept picture ages on the engine's real clock, however long a draw takes.
+    engine->tick(0.3);
+    EXPECT_FALSE(context_->draw(*engine, nullptr, true)) << "the picture is 0.3 s old";
+    engine->tick(0.3);
+    EXPECT_TRUE(context_->draw(*engine, nullptr, true)) << "the picture is renewed after 0.5 s";
     text->text = "Paused!";
     EXPECT_TRUE(context_->draw(*engine, nullptr, true)) << "the text changed";
     // The reused scene picture is the scene: the red box, under the interface.
