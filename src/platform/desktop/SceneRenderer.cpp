@@ -141,17 +141,25 @@ uniform vec4 uMarks;  // 1 where the material paints band 1 … 4
 uniform vec3 uMarkColor;
 out vec4 fragColor;
 
-float hash(vec2 p) {
-    p = fract(p * vec2(123.34, 456.21));
+// The software rasteriser pays for every instruction on every pixel of the
+// ground, so the hashes share what they can: a hash's first step is taken
+// once for a lattice point and stepped to its neighbours, and a cell's
+// several random values come from one hash.
+float hashRest(vec2 p) {
     p += dot(p, p + 45.32);
     return fract(p.x * p.y);
 }
+float hash(vec2 p) { return hashRest(fract(p * vec2(123.34, 456.21))); }
 float valueNoise(vec2 p) {
     vec2 i = floor(p);
     vec2 f = fract(p);
     vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
-               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+    // fract((i + 1) k) = fract(fract(i k) + fract(k)): the neighbours' first
+    // steps without a multiply each.
+    vec2 a = fract(i * vec2(123.34, 456.21));
+    vec2 b = fract(a + vec2(0.34, 0.21));
+    return mix(mix(hashRest(a), hashRest(vec2(b.x, a.y)), u.x),
+               mix(hashRest(vec2(a.x, b.y)), hashRest(b), u.x), u.y);
 }
 // How much of the second colour shows here: 0 … 1.
 float patternAmount(vec2 p) {
@@ -169,11 +177,13 @@ float patternAmount(vec2 p) {
     return smoothstep(0.25, 0.75, valueNoise(p));
 #elif PATTERN == 5
     vec2 cell = floor(p);
-    vec2 centre = vec2(hash(cell), hash(cell + 17.0)) * 0.4 + 0.3;
+    float h = hash(cell);
+    vec3 draws = fract(h * vec3(7.31, 13.17, 23.71));
+    vec2 centre = draws.xy * 0.4 + 0.3;
+    float chance = h;
     // A turn of at most 0.3 radians, by its small-angle form: the software
     // rasteriser pays for a sine on every pixel of the track.
-    float chance = hash(cell + 5.0);
-    float s = (fract(chance * 7.0) - 0.5) * 0.6;
+    float s = (draws.z - 0.5) * 0.6;
     float c = 1.0 - 0.5 * s * s;
     vec2 d = fract(p) - centre;
     vec2 q = vec2(c * d.x - s * d.y, s * d.x + c * d.y) / vec2(0.13, 0.15);
