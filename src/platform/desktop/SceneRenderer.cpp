@@ -674,6 +674,19 @@ void SceneRenderer::purgeExpired() {
 // Only the kinds of component drawn here are visited, from the engine's
 // lists of each: testing every component of the scene for its kind, every
 // frame, cost more than the rest of the gathering.
+// The coarsest of the mesh's stand-ins that its distance from the eye allows.
+const MeshPtr& SceneRenderer::seenFrom(const MeshPtr& mesh, const Mat4& model, Vec3 eye) {
+    const MeshPtr* chosen = &mesh;
+    while ((*chosen)->coarser && !(*chosen)->coarser->indices.empty()) {
+        const Mesh& m = **chosen;
+        const Vec3 centre = Vec3(model * Vec4((m.boundsMin + m.boundsMax) * 0.5f, 1.0f));
+        if (!(glm::distance(centre, eye) >= m.coarserFrom))
+            break;
+        chosen = &m.coarser;
+    }
+    return *chosen;
+}
+
 SceneRenderer::Lookups SceneRenderer::gather(const Engine& engine) {
     Lookups scene;
     items_.clear();
@@ -682,17 +695,19 @@ SceneRenderer::Lookups SceneRenderer::gather(const Engine& engine) {
         for (const ParticleBurst* burst : engine.componentsOfType<ParticleBurst>())
             if (burst->isActiveAndEnabled() && burst->alive())
                 bursts_.push_back(burst);
+    for (Camera* cam : engine.componentsOfType<Camera>())
+        if (cam->isActiveAndEnabled() && betterCamera(scene.camera, cam))
+            scene.camera = cam;
+    const Vec3 eye = scene.camera ? scene.camera->gameObject().position() : Vec3(0.0f);
     for (MeshRenderer* r : engine.componentsOfType<MeshRenderer>()) {
         if (!r->mesh || !r->material || r->mesh->indices.empty() || !r->isActiveAndEnabled())
             continue;
         Mat4 model = r->gameObject().localToWorld();
+        const MeshPtr& mesh = seenFrom(r->mesh, model, eye);
         items_.push_back(
-            {r->material.get(), upload(r->mesh), glm::determinant(glm::mat3(model)) < 0.0f, model});
+            {r->material.get(), upload(mesh), glm::determinant(glm::mat3(model)) < 0.0f, model});
     }
     gatherSkins(engine);
-    for (Camera* cam : engine.componentsOfType<Camera>())
-        if (cam->isActiveAndEnabled() && betterCamera(scene.camera, cam))
-            scene.camera = cam;
     for (const Light* light : engine.componentsOfType<Light>())
         if (light->isActiveAndEnabled()) {
             scene.light = light;

@@ -151,6 +151,8 @@ private:
     const Program* program(Pattern pattern, bool shadows, bool skinned = false, bool marked = false,
                            std::string* error = nullptr);
     Lookups gather(const Engine& engine);
+    static const std::shared_ptr<const Mesh>& seenFrom(const std::shared_ptr<const Mesh>& mesh,
+                                                       const Mat4& model, Vec3 eye);
     static void framePlanes(const Mat4& viewProj, Vec4 (&planes)[6]);
     void cull(const Mat4& viewProj, const Lookups& scene, const Camera& camera);
     static float fogHidesFrom(const Lookups& scene, const Camera& camera);

@@ -63,6 +63,13 @@ void gridTriangles(Mesh& m, int cellsX, int cellsZ) {
 
 }  // namespace
 
+MeshPtr withCoarser(const MeshPtr& fine, MeshPtr coarse, float from) {
+    auto mesh = std::make_shared<Mesh>(*fine);
+    mesh->coarser = std::move(coarse);
+    mesh->coarserFrom = from;
+    return mesh;
+}
+
 MeshPtr finishMesh(Mesh mesh, bool computeNormals) {
     const std::size_t n = mesh.positions.size();
     // A triangle that points past the vertices would make the GPU read out of

@@ -32,11 +32,19 @@ struct Mesh {
     std::vector<std::uint32_t> indices;  // three per triangle
     Vec3 boundsMin{0.0f};
     Vec3 boundsMax{0.0f};
+    // Drawn in this one's place where its centre is at least coarserFrom
+    // world units from the camera: a coin a few pixels across needs a tenth
+    // of its triangles, and every vertex costs the software rasteriser.
+    std::shared_ptr<const Mesh> coarser;
+    float coarserFrom = 0.0f;
 
     std::size_t triangleCount() const { return indices.size() / 3; }
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;
+
+// `fine`, which gives way to `coarse` from `from` world units away.
+MeshPtr withCoarser(const MeshPtr& fine, MeshPtr coarse, float from);
 
 // Heights sampled on a regular grid in the x-z plane, row by row along +z.
 // Sample (ix, iz) stands at (ix * cellSize.x, heights, iz * cellSize.y).

@@ -274,7 +274,7 @@ MeshPtr makeTuft(std::uint32_t seed, float height, Vec3 colour) {
     return f.finish();
 }
 
-MeshPtr makeCoinDisc(float radius, float thickness, int segments) {
+MeshPtr makeCoinDisc(float radius, float thickness, int segments, bool sunkFaces) {
     Faceted f("coin");
     segments = std::max(segments, 6);
     const float half = thickness * 0.5f;
@@ -288,6 +288,14 @@ MeshPtr makeCoinDisc(float radius, float thickness, int segments) {
     const Vec3 centre{0.0f};
     for (int s = 0; s < segments; ++s) {
         for (float side : {-1.0f, 1.0f}) {
+            if (!sunkFaces) {
+                const float z = side * half;
+                f.triangle(Vec3{0.0f, 0.0f, z}, at(inner, s, z), at(inner, s + 1, z), centre,
+                           gold * 0.92f);
+                f.quad(at(inner, s, z), at(inner, s + 1, z), at(radius, s + 1, z), at(radius, s, z),
+                       centre, gold);
+                continue;
+            }
             const Vec3 face{0.0f, 0.0f, side * recess};
             // The sunk face, the rim's slope up to it and the rim's flat top.
             f.triangle(face, at(inner, s, side * recess), at(inner, s + 1, side * recess), centre,

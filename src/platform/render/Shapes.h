@@ -43,8 +43,10 @@ MeshPtr makeRock(std::uint32_t seed, Vec3 colour);
 MeshPtr makeTuft(std::uint32_t seed, float height, Vec3 colour);
 
 // A coin: a disc of the given radius and thickness facing along z, with a
-// raised rim on both faces, so that it shows its edge when it turns.
-MeshPtr makeCoinDisc(float radius, float thickness, int segments = 20);
+// raised rim on both faces, so that it shows its edge when it turns. Without
+// sunk faces the rim is only a lighter ring on flat faces: the same coin seen
+// from afar, in a third of the triangles.
+MeshPtr makeCoinDisc(float radius, float thickness, int segments = 20, bool sunkFaces = true);
 
 // A round rod along x (axis 0), y (1) or z (2), centred, with caps; v runs
 // 0 … 1 along its length and u around it, so a Stripes pattern bands it

@@ -141,7 +141,10 @@ struct Kit {
     MeshPtr wing = makeBox({0.06f, 1.1f, 0.9f});
     MeshPtr bar = makeRod(0.055f, kHurdleTrigger.x, 0);
     MeshPtr brush = makeBox({kHurdleTrigger.x * 0.5f, 0.9f, 0.35f});
-    MeshPtr coin = makeCoinDisc(kCoinRadius, 0.09f, 14);
+    // From 25 units a coin is about ten pixels across: its sunk faces and
+    // fine outline no longer show.
+    MeshPtr coin = withCoarser(makeCoinDisc(kCoinRadius, 0.09f, 14),
+                               makeCoinDisc(kCoinRadius, 0.09f, 8, false), 25.0f);
     MeshPtr fencePost = makeBox({0.12f, 1.2f, 0.12f});
     MeshPtr banner = makeBox({kLaneWidth + 3.0f, 0.6f, 0.1f});
     MeshPtr pole = makeCylinder(0.12f, 3.6f, 8);

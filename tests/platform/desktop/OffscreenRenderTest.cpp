@@ -658,6 +658,27 @@ TEST_F(Offscreen, GroundNoShadowReachesSkipsTheLookupWithTheSamePicture) {
     }
 }
 
+// A mesh with a coarser stand-in is drawn as the stand-in from the stand-in's
+// distance on, and as itself nearer.
+TEST_F(Offscreen, AMeshGivesWayToItsCoarserStandInFarAway) {
+    auto green = std::make_shared<Mesh>(*makeBox(Vec3(1.0f)));
+    green->colors.assign(green->positions.size(), Vec3{0.0f, 1.0f, 0.0f});
+    for (float distance : {5.0f, 9.5f, 10.5f, 15.0f}) {
+        SCOPED_TRACE(distance);
+        engine = std::make_unique<Engine>();
+        addCamera({0, 0, -distance});
+        MeshRenderer& box = addBox({0, 0, 0}, {1, 1, 1});
+        box.mesh = withCoarser(box.mesh, green, 10.0f);
+        render();
+        const Rgb middle = at(kW / 2, kH / 2);
+        EXPECT_GT(middle.g, 200);
+        if (distance < 10.0f)
+            EXPECT_GT(middle.r, 200) << "near, the stand-in is drawn";
+        else
+            EXPECT_LT(middle.r, 40) << "far away, the full mesh is drawn";
+    }
+}
+
 // A see-through red box in front of a green one shows both; nearer glass is
 // blended over farther glass whatever order the scene made them in.
 TEST_F(Offscreen, TranslucentSurfacesBlendOverWhatLiesBehind) {

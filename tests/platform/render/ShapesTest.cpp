@@ -88,6 +88,14 @@ TEST(Shapes, SceneryIsClosedFacesOutAndStandsOnTheGround) {
     EXPECT_GT(signedVolume(*coin), disc * 0.5);
     EXPECT_LT(signedVolume(*coin), disc);
     EXPECT_NEAR(coin->boundsMax.z - coin->boundsMin.z, 0.09f, 1e-4f);
+    // Seen from afar: flat faces round an octagon, the same size, far fewer triangles.
+    const MeshPtr far = makeCoinDisc(0.45f, 0.09f, 8, false);
+    expectColouredAndIndexed(*far);
+    EXPECT_NEAR(signedVolume(*far), disc * 8.0 * std::sin(3.14159265 / 4.0) / (2.0 * 3.14159265),
+                disc * 0.01);
+    EXPECT_NEAR(far->boundsMax.x, 0.45f, 1e-4f);
+    EXPECT_NEAR(far->boundsMax.z - far->boundsMin.z, 0.09f, 1e-4f);
+    EXPECT_LT(far->triangleCount() * 2, coin->triangleCount());
 }
 
 TEST(Shapes, ASeedGivesTheSameShapeAndAnotherSeedAnother) {
