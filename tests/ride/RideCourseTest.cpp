@@ -577,7 +577,12 @@ std::pair<hr::Vec3, hr::Vec3> outfitOn(const Course& c, const std::string& horse
     return {colour(rider + "/Jacket"), colour(rider + "/Chest/Neck/Head/Helmet")};
 }
 
-TEST(RideCourseRiders, EachRiderOnTheCourseWearsItsOwnOutfit) {
+hr::Vec3 coatOn(const Course& c, const std::string& horse) {
+    const auto* r = c.object((horse + "/Body/HorseBody").c_str()).getComponent<hr::MeshRenderer>();
+    return r && r->material ? r->material->baseColor : hr::Vec3{-1.0f};
+}
+
+TEST(RideCourseRiders, EachRiderOnTheCourseWearsItsOwnOutfitOnItsOwnHorse) {
     Course c;
     const std::vector<std::string> horses = {"PlayerHorse", "AIHorse1", "AIHorse2"};
     for (std::size_t i = 0; i < horses.size(); ++i)
@@ -586,6 +591,8 @@ TEST(RideCourseRiders, EachRiderOnTheCourseWearsItsOwnOutfit) {
             const auto b = outfitOn(c, horses[j]);
             EXPECT_GT(glm::distance(a.first, b.first) + glm::distance(a.second, b.second), 0.1f)
                 << horses[i] << " and " << horses[j] << " are dressed alike";
+            EXPECT_GT(glm::distance(coatOn(c, horses[i]), coatOn(c, horses[j])), 0.05f)
+                << horses[i] << " and " << horses[j] << " have one coat";
         }
 }
 

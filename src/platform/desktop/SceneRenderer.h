@@ -20,9 +20,10 @@
 // one item per run of its pieces that share a material, bent by its bone matrices in the vertex
 // shader; in the shadow pass its runs join into one call. A driver that cannot build the skinning
 // shaders gets the figures bent on the CPU into a buffer of their own, drawn by the plain shaders.
-// Meshes are uploaded once and found again by address; the cache holds a weak reference so that a
-// freed mesh whose address is reused is never mistaken for the new one. Nothing is allocated per
-// frame once the lists have grown.
+// A mesh whose centre is at least its coarserFrom from the camera is drawn as
+// its coarser stand-in, in both passes. Meshes are uploaded once and found again by address; the
+// cache holds a weak reference so that a freed mesh whose address is reused is never mistaken for
+// the new one. Nothing is allocated per frame once the lists have grown.
 //
 // Needs a current OpenGL 3.3 core context for its whole life.
 #pragma once

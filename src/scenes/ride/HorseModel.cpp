@@ -51,7 +51,7 @@ hr::Animator& buildRider(hr::Engine& e, hr::GameObject& seat, const RideAnimatio
 hr::GameObject& buildBody(hr::Engine& e, hr::GameObject& root, const RideAnimations& a,
                           const HorseOptions& o, hr::Animator*& riderAnimator) {
     const hr::models::HorseBodyParts parts =
-        hr::models::buildHorseBody(e, root, hr::models::horseMaterials(0));
+        hr::models::buildHorseBody(e, root, hr::models::horseMaterials(o.coat));
     // The torso is what a crash trigger must meet, and what the leap lifts over it.
     if (!o.lookOnly) {
         auto* hitBox = parts.torso->addComponent<hr::BoxCollider>();

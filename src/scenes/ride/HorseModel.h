@@ -35,8 +35,11 @@ struct HorseOptions {
     // nothing that takes part in the ride: no rigid body, colliders, sounds,
     // driver, controller or ground contact.
     bool lookOnly = false;
-    // Which of the riders' outfits the visible rider wears (Wardrobe.h).
+    // Which of the riders' outfits the visible rider wears, and which of the
+    // horses' coats, saddles and manes the horse is built in (Wardrobe.h);
+    // the level dresses the player's horse again from the chosen horse.
     int outfit = 0;
+    int coat = 0;
 };
 
 // Names the parts share with the level's dressing.

@@ -137,9 +137,11 @@ void buildComputerRiders(hr::Engine& e, const CourseLayout& l, const RideAnimati
         HorseOptions options;
         options.name = "AIHorse" + std::to_string(i + 1);
         options.player = false;
-        // Each in their own colours, none in the player's first outfit, so
-        // the riders on the course tell apart as they do in the carousel.
+        // Each in their own colours, none in the player's first outfit nor
+        // on the first horse, so the riders on the course tell apart as they
+        // do in the carousels.
         options.outfit = int(i + 1) % hr::models::kOutfitCount;
+        options.coat = int(i + 1) % hr::models::kCoatCount;
         auto prefab = [&](hr::Engine& engine) -> hr::GameObject& {
             hr::GameObject& horse = buildHorse(engine, a, options);
             wireHorseToHud(*horse.getComponent<CustomHorseController>(),
