@@ -141,25 +141,20 @@ uniform vec4 uMarks;  // 1 where the material paints band 1 … 4
 uniform vec3 uMarkColor;
 out vec4 fragColor;
 
-// The software rasteriser pays for every instruction on every pixel of the
-// ground, so the hashes share what they can: a hash's first step is taken
-// once for a lattice point and stepped to its neighbours, and a cell's
-// several random values come from one hash.
-float hashRest(vec2 p) {
+float hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
     p += dot(p, p + 45.32);
     return fract(p.x * p.y);
 }
-float hash(vec2 p) { return hashRest(fract(p * vec2(123.34, 456.21))); }
+// Each lattice point hashes its own coordinates: stepping a neighbour's hash
+// from this one's instead would round differently far from the origin, and
+// the blotches would break along the lattice lines.
 float valueNoise(vec2 p) {
     vec2 i = floor(p);
     vec2 f = fract(p);
     vec2 u = f * f * (3.0 - 2.0 * f);
-    // fract((i + 1) k) = fract(fract(i k) + fract(k)): the neighbours' first
-    // steps without a multiply each.
-    vec2 a = fract(i * vec2(123.34, 456.21));
-    vec2 b = fract(a + vec2(0.34, 0.21));
-    return mix(mix(hashRest(a), hashRest(vec2(b.x, a.y)), u.x),
-               mix(hashRest(vec2(a.x, b.y)), hashRest(b), u.x), u.y);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
 // How much of the second colour shows here: 0 … 1.
 float patternAmount(vec2 p) {
@@ -671,9 +666,6 @@ void SceneRenderer::purgeExpired() {
         [](CpuSkin& c) -> GpuMesh& { return c.gpu; });
 }
 
-// Only the kinds of component drawn here are visited, from the engine's
-// lists of each: testing every component of the scene for its kind, every
-// frame, cost more than the rest of the gathering.
 // The coarsest of the mesh's stand-ins that its distance from the eye allows.
 const MeshPtr& SceneRenderer::seenFrom(const MeshPtr& mesh, const Mat4& model, Vec3 eye) {
     const MeshPtr* chosen = &mesh;
@@ -687,6 +679,9 @@ const MeshPtr& SceneRenderer::seenFrom(const MeshPtr& mesh, const Mat4& model, V
     return *chosen;
 }
 
+// Only the kinds of component drawn here are visited, from the engine's
+// lists of each: testing every component of the scene for its kind, every
+// frame, cost more than the rest of the gathering.
 SceneRenderer::Lookups SceneRenderer::gather(const Engine& engine) {
     Lookups scene;
     items_.clear();

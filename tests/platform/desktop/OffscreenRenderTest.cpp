@@ -438,6 +438,35 @@ TEST_F(Offscreen, HoofprintsAreDarkRimsRoundAShallowerHollow) {
     EXPECT_LT(spots.hollow, spots.dark / 4) << "the check tells a pock from a print";
 }
 
+// The field's blotches run on smoothly across their lattice lines however far
+// the ground lies from the origin, as the course's far end does: a step from
+// one pixel to the next there is a seam.
+TEST_F(Offscreen, NoiseBlotchesHaveNoSeamsFarFromTheOrigin) {
+    addCamera({0, 5, 0}, {90, 0, 0});
+    auto plane = std::make_shared<Mesh>(*makePlane({8.0f, 8.0f}, 1));
+    for (Vec2& uv : plane->uvs) uv = Vec2{700.0f, 900.0f} + uv * 1.3f;  // cells of ~60 pixels
+    MeshRenderer& ground = addBox({0, 0, 0}, {1, 1, 1});
+    ground.mesh = plane;
+    ground.material->pattern = Pattern::Noise;
+    ground.material->secondColor = {0, 0, 0};
+    render();
+    auto luma = [&](int x, int y) {
+        const Rgb c = at(x, y);
+        return (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
+    };
+    int steepest = 0, lo = 255, hi = 0;
+    for (int y = 4; y + 5 < kH; ++y)  // the plane, just inside its sides
+        for (int x = 50; x + 50 < kW; ++x) {
+            const int here = luma(x, y);
+            lo = std::min(lo, here);
+            hi = std::max(hi, here);
+            steepest = std::max(
+                {steepest, std::abs(luma(x + 1, y) - here), std::abs(luma(x, y + 1) - here)});
+        }
+    EXPECT_GT(hi - lo, 120) << "blotches dark and light";
+    EXPECT_LT(steepest, 40) << "a seam between neighbouring pixels";
+}
+
 // A coat's socks: the band of the mesh shows the marking colour on a
 // material that has that marking, whatever its pattern, and nowhere else.
 TEST_F(Offscreen, AMarkingBandShowsItsColourOnlyWhereTheMaterialHasIt) {
