@@ -302,7 +302,8 @@ int Loop::run(Clock::time_point startedAt, std::string& error) {
         const SceneRenderer::Stats& s = renderer_.sceneStats();
         std::string line = formatFrameReport(stats_.summary(), firstFrameMs) + "; last frame " +
                            std::to_string(s.drawn) + " renderers in " +
-                           std::to_string(s.drawCalls) + " draw calls" +
+                           std::to_string(s.drawCalls) + " draw calls, the interface in " +
+                           std::to_string(renderer_.uiDrawCalls()) +
                            formatCpuUse(cpuSeconds, wallSeconds);
         if (options_.print)
             options_.print(line);

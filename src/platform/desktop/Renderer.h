@@ -49,6 +49,7 @@ public:
     // this frame's (a still scene under an unchanged interface).
     bool drawFrame(const Engine& engine, const FrameView& view);
     const SceneRenderer::Stats& sceneStats() const { return scene_.stats(); }
+    int uiDrawCalls() const { return ui_.drawCalls(); }
     // What this driver cannot show (see SceneRenderer::notices).
     const std::vector<std::string>& notices() const { return scene_.notices(); }
     // Skinning in the shaders or on the CPU (see SceneRenderer::setGpuSkinning).

@@ -339,15 +339,14 @@ void UiRenderer::quad(const Vec4& rect, Color c, Shape shape, float radius, floa
     fill = clamp01(fill);
     if (rect.z <= 0.0f || rect.w <= 0.0f || fill <= 0.0f || c.a <= 0.0f)
         return;
-    Batch& batch = batchFor(shape, texture);
     const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.z * fill, y1 = rect.y + rect.w;
+    Batch& batch = batchFor(shape, texture, {x0, y0, x1, y1});
     const auto s = static_cast<float>(shape);
     auto v = [&](float x, float y, float u, float t) {
-        vertices_.push_back({x, y, u, t, c.r, c.g, c.b, c.a, s, rect.z, rect.w, radius});
+        batch.vertices.push_back({x, y, u, t, c.r, c.g, c.b, c.a, s, rect.z, rect.w, radius});
     };
     v(x0, y0, 0.0f, 0.0f), v(x1, y0, fill, 0.0f), v(x1, y1, fill, 1.0f);
     v(x0, y0, 0.0f, 0.0f), v(x1, y1, fill, 1.0f), v(x0, y1, 0.0f, 1.0f);
-    batch.count += 6;
 }
 
 void UiRenderer::text(Font& font, std::string_view s, float pixelsPerEm, const Vec4& rect,
@@ -357,26 +356,56 @@ void UiRenderer::text(Font& font, std::string_view s, float pixelsPerEm, const V
     glyphs_.clear();
     font.layout(s, pixelsPerEm, rect, align, glyphs_);
     for (const GlyphQuad& g : glyphs_) {
-        Batch& batch = batchFor(Shape::Glyph, atlasTexture(*g.atlas));
+        const Vec4 bounds{std::min(g.p0.x, g.p1.x), std::min(g.p0.y, g.p1.y),
+                          std::max(g.p0.x, g.p1.x), std::max(g.p0.y, g.p1.y)};
+        Batch& batch = batchFor(Shape::Glyph, atlasTexture(*g.atlas), bounds);
         const float glyph = static_cast<float>(Shape::Glyph);
         auto v = [&](float x, float y, float u, float t) {
-            vertices_.push_back({x, y, u, t, c.r, c.g, c.b, c.a, glyph, 0.0f, 0.0f, 0.0f});
+            batch.vertices.push_back({x, y, u, t, c.r, c.g, c.b, c.a, glyph, 0.0f, 0.0f, 0.0f});
         };
         v(g.p0.x, g.p0.y, g.uv0.x, g.uv0.y), v(g.p1.x, g.p0.y, g.uv1.x, g.uv0.y),
             v(g.p1.x, g.p1.y, g.uv1.x, g.uv1.y);
         v(g.p0.x, g.p0.y, g.uv0.x, g.uv0.y), v(g.p1.x, g.p1.y, g.uv1.x, g.uv1.y),
             v(g.p0.x, g.p1.y, g.uv0.x, g.uv1.y);
-        batch.count += 6;
     }
 }
 
-UiRenderer::Batch& UiRenderer::batchFor(Shape shape, GLuint texture) {
-    if (batches_.empty() || batches_.back().shape != shape || batches_.back().texture != texture)
-        batches_.push_back({shape, texture, static_cast<GLsizei>(vertices_.size()), 0});
-    return batches_.back();
+namespace {
+
+bool overlap(const Vec4& a, const Vec4& b) {
+    return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
+}
+
+}  // namespace
+
+UiRenderer::Batch& UiRenderer::batchFor(Shape shape, GLuint texture, const Vec4& bounds) {
+    // Back through the batches drawn after the latest one of this kind: a
+    // quad may go before them only if it lies under none of them.
+    for (std::size_t i = batchCount_; i-- > 0;) {
+        Batch& b = batches_[i];
+        if (b.shape == shape && b.texture == texture) {
+            b.bounds = {std::min(b.bounds.x, bounds.x), std::min(b.bounds.y, bounds.y),
+                        std::max(b.bounds.z, bounds.z), std::max(b.bounds.w, bounds.w)};
+            return b;
+        }
+        if (overlap(b.bounds, bounds))
+            break;
+    }
+    // Batches are kept from frame to frame, so their vertex lists keep their room.
+    if (batchCount_ == batches_.size())
+        batches_.emplace_back();
+    Batch& b = batches_[batchCount_++];
+    b.shape = shape;
+    b.texture = texture;
+    b.bounds = bounds;
+    b.vertices.clear();
+    return b;
 }
 
 void UiRenderer::flush(const CanvasLayout& layout) {
+    vertices_.clear();
+    for (std::size_t i = 0; i < batchCount_; ++i)
+        vertices_.insert(vertices_.end(), batches_[i].vertices.begin(), batches_[i].vertices.end());
     if (!vertices_.empty()) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -387,22 +416,24 @@ void UiRenderer::flush(const CanvasLayout& layout) {
         streamBuffer(GL_ARRAY_BUFFER, vertices_.data(),
                      static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), capacity_);
         glActiveTexture(GL_TEXTURE0);
-        for (const Batch& b : batches_) {
-            if (b.count == 0)
-                continue;
+        GLsizei first = 0;
+        for (std::size_t i = 0; i < batchCount_; ++i) {
+            const Batch& b = batches_[i];
+            const auto count = static_cast<GLsizei>(b.vertices.size());
             const Program* p = program(b.shape);
-            if (!p)
-                continue;
-            glUseProgram(p->id);
-            glUniform2f(p->viewport, layout.window.x, layout.window.y);
-            glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
-            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            if (p && count > 0) {
+                glUseProgram(p->id);
+                glUniform2f(p->viewport, layout.window.x, layout.window.y);
+                glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
+                glDrawArrays(GL_TRIANGLES, first, count);
+                ++drawCalls_;
+            }
+            first += count;
         }
         glBindVertexArray(0);
         glDisable(GL_BLEND);
     }
-    vertices_.clear();
-    batches_.clear();
+    batchCount_ = 0;
 }
 
 void UiRenderer::drawUi(const UiTree& tree, const CanvasLayout& layout, Font& font,

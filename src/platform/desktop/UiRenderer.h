@@ -4,8 +4,11 @@
 //
 // Everything is a quad in one streamed vertex buffer; shapes are signed
 // distance functions in the fragment shader, so a sprite needs no picture
-// file and stays sharp at any size. Batches break only where text switches
-// to another atlas.
+// file and stays sharp at any size. Each shape has a program of its own, and
+// each batch of one shape (and texture) is a draw call: a quad joins the
+// latest batch of its kind unless a batch after that one overlaps it, so the
+// panels, the labels and the icons of a screen go in a few calls while
+// whatever lies on top of something still blends over it.
 //
 // Sprite names an Image may carry (anything else draws a rounded panel):
 //   ""                         a flat rectangle
@@ -82,6 +85,9 @@ public:
                       const PointerRouter* looks);
     // Darkens the whole window: black at `alpha` (a scene fading in).
     void drawVeil(const CanvasLayout& layout, float alpha);
+    // Draw calls of the last frame's interface, veil and overlays.
+    int drawCalls() const { return drawCalls_; }
+    void beginFrame() { drawCalls_ = 0; }
 
 private:
     struct Vertex {
@@ -92,7 +98,8 @@ private:
     struct Batch {
         Shape shape;
         GLuint texture;  // the glyph atlas or the picture; 0 for shapes
-        GLsizei first, count;
+        Vec4 bounds;     // what its quads cover so far: x0, y0, x1, y1
+        std::vector<Vertex> vertices;
     };
     // One program per shape; see the note at the fragment shader.
     struct Program {
@@ -114,7 +121,8 @@ private:
     // The picture's texture, uploaded on first use; 0 if the pixels cannot be uploaded.
     GLuint pictureTexture(const std::shared_ptr<const Picture>& picture);
     void dropUnheldPictures();
-    Batch& batchFor(Shape shape, GLuint texture);
+    // The batch a quad over `bounds` (x0, y0, x1, y1) joins.
+    Batch& batchFor(Shape shape, GLuint texture, const Vec4& bounds);
     // The shape's program, built on first use; nullptr (and why) if it will not build.
     const Program* program(Shape shape, std::string* error = nullptr);
     void flush(const CanvasLayout& layout);
@@ -122,8 +130,10 @@ private:
     Program programs_[kShapes];
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     GLsizeiptr capacity_ = 0;
-    std::vector<Vertex> vertices_;
-    std::vector<Batch> batches_;
+    std::vector<Vertex> vertices_;  // the batches' quads, one after the other, to stream
+    std::vector<Batch> batches_;    // the first batchCount_ hold this flush's quads
+    std::size_t batchCount_ = 0;
+    int drawCalls_ = 0;
     std::vector<GlyphQuad> glyphs_;
     std::unordered_map<const FontAtlas*, GLuint> atlases_;
     // Only a weak hold: the picture's owners decide how long it lives, and an

@@ -592,6 +592,38 @@ TEST_F(Offscreen, ARunTimePictureFillsItsImageTheRightWayUp) {
     EXPECT_EQ(none(quarter(halfRect, false, true), magentaish), 0);
 }
 
+// Quads of one shape go in one draw call where nothing drawn between them
+// lies over them; whatever lies on top of another shape still does.
+TEST_F(Offscreen, InterfaceQuadsShareDrawCallsWithoutChangingWhatLiesOnTop) {
+    struct Case {
+        const char* name;
+        Vec4 last;  // a red panel drawn after the green disc on the first red panel
+        int drawCalls;
+    };
+    const Vec4 first{100, 100, 400, 400}, disc{300, 200, 200, 200};
+    const Case cases[] = {{"apart", {800, 100, 300, 300}, 2},
+                          {"on the disc", {400, 250, 300, 100}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = std::make_unique<Engine>();
+        addCamera({0, 0, -5});
+        GameObject& canvas = addCanvas();
+        for (auto [rect, sprite, colour] : {std::tuple{first, "", Color{1, 0, 0, 1}},
+                                            std::tuple{disc, "circle", Color{0, 1, 0, 1}},
+                                            std::tuple{c.last, "", Color{1, 0, 0, 1}}}) {
+            auto* image = addUi(canvas, rect).addComponent<Image>();
+            image->sprite = sprite;
+            image->color = colour;
+        }
+        render();
+        EXPECT_EQ(context_->renderer().uiDrawCalls(), c.drawCalls);
+        // Where the disc covers the first panel, the disc; the last panel over both.
+        EXPECT_GT(countIn({340, 280, 30, 30}, greenish), 0);
+        EXPECT_GT(countIn({c.last.x + 20, c.last.y + 20, 40, 40}, reddish), 0);
+        EXPECT_EQ(countIn({c.last.x + 20, c.last.y + 20, 40, 40}, greenish), 0);
+    }
+}
+
 TEST_F(Offscreen, ShareOverlayDimsTheGameAndShowsItsPanel) {
     addCamera({0, 0, -5});
     addBox({0, 0, 0}, {1, 0, 0});
