@@ -33,8 +33,8 @@ struct Mesh {
     Vec3 boundsMin{0.0f};
     Vec3 boundsMax{0.0f};
     // Drawn in this one's place where its centre is at least coarserFrom
-    // world units from the camera: a coin a few pixels across needs a tenth
-    // of its triangles, and every vertex costs the software rasteriser.
+    // world units from the camera: a coin ten pixels across looks the same in
+    // a third of its triangles, and every vertex costs the software rasteriser.
     std::shared_ptr<const Mesh> coarser;
     float coarserFrom = 0.0f;
 
