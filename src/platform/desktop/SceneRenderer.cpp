@@ -55,8 +55,19 @@ uniform float uShininess;
 uniform mat4 uShadowMatrix;
 out vec3 vShadow;  // in the shadow map: texture x, y and depth
 #endif
+#if SHADOWS
 out vec3 vAmbient;
 out vec3 vDirect;  // the sun's share, which a shadow takes away
+void passLight(vec3 ambient, vec3 direct) {
+    vAmbient = ambient;
+    vDirect = direct;
+}
+#else
+// Without the lookup nothing takes the sun's share away: one sum, and three
+// numbers fewer for every pixel to interpolate.
+out vec3 vLight;
+void passLight(vec3 ambient, vec3 direct) { vLight = ambient + direct; }
+#endif
 out float vFog;  // the visible fraction (before clamping, for linear fog)
 out vec2 vUv;
 void main() {
@@ -77,24 +88,21 @@ void main() {
     // The vertex colour tints both shares of the light rather than the
     // pattern's colour: the same picture, one varying fewer for the pixels.
     if (uUnlit) {
-        vAmbient = aColor;
-        vDirect = vec3(0.0);
+        passLight(aColor, vec3(0.0));
         vFog = 1.0;
         return;
     }
     vec3 n = normalize(normal);
-    vAmbient = uAmbient;
-    vDirect = uLightColor * max(dot(n, -uLightDir), 0.0);
+    vec3 direct = uLightColor * max(dot(n, -uLightDir), 0.0);
     if (uShininess > 0.0) {
         // Per vertex: a flat face lights up all at once as it turns toward
         // the sun, the flash a spinning coin gives.
         vec3 toEye = normalize(uCameraPos - world.xyz);
         vec3 halfway = normalize(toEye - uLightDir);
         float facing = step(0.0, dot(n, -uLightDir));
-        vDirect += uLightColor * (2.0 * facing * pow(max(dot(n, halfway), 0.0), uShininess));
+        direct += uLightColor * (2.0 * facing * pow(max(dot(n, halfway), 0.0), uShininess));
     }
-    vAmbient *= aColor;
-    vDirect *= aColor;
+    passLight(uAmbient * aColor, direct * aColor);
     float depth = dot(world.xyz - uCameraPos, uCameraForward);
     float k = uFogParams.x * max(depth, 0.0);
     if (uFogMode == 1)
@@ -112,8 +120,12 @@ void main() {
 // rasteriser runs every branch of a shader for every pixel, so a pattern
 // chosen by a uniform would make every surface pay for the costliest one.
 const char* kSceneFragment = R"(
+#if SHADOWS
 in vec3 vAmbient;
 in vec3 vDirect;
+#else
+in vec3 vLight;
+#endif
 in float vFog;
 in vec2 vUv;
 uniform float uAlpha;
@@ -130,8 +142,6 @@ float sunlight() {
     vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
     return mix(lit, 1.0, smoothstep(0.8, 1.0, max(edge.x, edge.y)));
 }
-#else
-float sunlight() { return 1.0; }
 #endif
 uniform vec3 uFogColor;
 uniform vec3 uBase;
@@ -221,7 +231,11 @@ void main() {
     vec4 inBand = vec4(step(2.5, vUv.x), step(2.5, vUv.y), step(vUv.x, -1.5), step(vUv.y, -1.5));
     colour = mix(colour, uMarkColor, min(dot(uMarks, inBand), 1.0));
 #endif
+#if SHADOWS
     vec3 light = vAmbient + vDirect * sunlight();
+#else
+    vec3 light = vLight;
+#endif
     fragColor = vec4(mix(uFogColor, colour * light, clamp(vFog, 0.0, 1.0)), uAlpha);
 }
 )";
