@@ -7,7 +7,18 @@
 // driver libraries (RTLD_NODELETE) before any test keeps their names.
 #include <dlfcn.h>
 
+extern "C" const char* __asan_default_options();
 extern "C" const char* __lsan_default_suppressions();
+
+// The leak checker reads the dynamic thread-local blocks of the libraries the
+// drivers load, and a driver's thread can be left with a stale entry for one
+// of them: the checker's tracer then crashes at the exit of a test that passed
+// (always the same test for a given build, any test after a change to the
+// shaders). Our own thread-local data is static and still scanned.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libLLVM\n"
            "leak:libgallium\n"
