@@ -116,6 +116,26 @@ void main() {
 }
 )";
 
+// One noise for the ground's patterns and the sky's clouds, put in front of
+// both shaders' own text.
+const char* kNoise = R"(
+float hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+// Each lattice point hashes its own coordinates: stepping a neighbour's hash
+// from this one's instead would round differently far from the origin, and
+// the blotches would break along the lattice lines.
+float valueNoise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
+               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+)";
+
 // Compiled once per pattern (PATTERN is defined in front): the software
 // rasteriser runs every branch of a shader for every pixel, so a pattern
 // chosen by a uniform would make every surface pay for the costliest one.
@@ -151,21 +171,6 @@ uniform vec4 uMarks;  // 1 where the material paints band 1 … 4
 uniform vec3 uMarkColor;
 out vec4 fragColor;
 
-float hash(vec2 p) {
-    p = fract(p * vec2(123.34, 456.21));
-    p += dot(p, p + 45.32);
-    return fract(p.x * p.y);
-}
-// Each lattice point hashes its own coordinates: stepping a neighbour's hash
-// from this one's instead would round differently far from the origin, and
-// the blotches would break along the lattice lines.
-float valueNoise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
-               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
-}
 // How much of the second colour shows here: 0 … 1.
 float patternAmount(vec2 p) {
 #if PATTERN == 1
@@ -242,7 +247,7 @@ void main() {
 
 // The sky is a grid over the screen whose corners take the gradient's colour
 // for their view direction; the pixels only blend, which keeps it cheap.
-const char* kSkyVertex = R"(#version 330 core
+const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
@@ -254,18 +259,6 @@ uniform float uHazeHeight;
 uniform float uCloudCover;
 uniform vec3 uCloudColor;
 out vec3 vColour;
-float hash(vec2 p) {
-    p = fract(p * vec2(123.34, 456.21));
-    p += dot(p, p + 45.32);
-    return fract(p.x * p.y);
-}
-float valueNoise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
-               mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
-}
 void main() {
     vec4 far = uInvViewProj * vec4(aNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPos);
@@ -426,7 +419,7 @@ const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, bool shado
         (skinned ? "1" : "0") + "\n#define MARKS " + (marked ? "1" : "0") + "\n#define MAX_BONES " +
         std::to_string(SkinnedMesh::kMaxBones) + "\n";
     const std::string vertex = defines + kSceneVertex;
-    const std::string fragment = defines + kSceneFragment;
+    const std::string fragment = defines + kNoise + kSceneFragment;
     std::string why;
     p.id = buildProgram("scene", vertex.c_str(), fragment.c_str(), why);
     if (!p.id) {
@@ -462,7 +455,8 @@ const SceneRenderer::Program* SceneRenderer::program(Pattern pattern, bool shado
 }
 
 bool SceneRenderer::initSky(std::string& error) {
-    skyProgram_ = buildProgram("sky", kSkyVertex, kSkyFragment, error);
+    const std::string vertex = std::string("#version 330 core\n") + kNoise + kSkyVertex;
+    skyProgram_ = buildProgram("sky", vertex.c_str(), kSkyFragment, error);
     if (!skyProgram_)
         return false;
     auto loc = [&](const char* name) {
