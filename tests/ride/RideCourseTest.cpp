@@ -568,18 +568,19 @@ TEST(RideCourseRiders, TheComputerRidersGoRoundTheirLoop) {
 }
 
 // The jacket and helmet the rider on a horse is shown in.
+// The colour of the material the object at `path` is drawn in.
+hr::Vec3 colourOf(const Course& c, const std::string& path) {
+    const auto* r = c.object(path.c_str()).getComponent<hr::MeshRenderer>();
+    return r && r->material ? r->material->baseColor : hr::Vec3{-1.0f};
+}
+
 std::pair<hr::Vec3, hr::Vec3> outfitOn(const Course& c, const std::string& horse) {
     const std::string rider = horse + "/Body/HorseSeat/Rider/Hips/Spine";
-    auto colour = [&](const std::string& path) {
-        const auto* r = c.object(path.c_str()).getComponent<hr::MeshRenderer>();
-        return r && r->material ? r->material->baseColor : hr::Vec3{-1.0f};
-    };
-    return {colour(rider + "/Jacket"), colour(rider + "/Chest/Neck/Head/Helmet")};
+    return {colourOf(c, rider + "/Jacket"), colourOf(c, rider + "/Chest/Neck/Head/Helmet")};
 }
 
 hr::Vec3 coatOn(const Course& c, const std::string& horse) {
-    const auto* r = c.object((horse + "/Body/HorseBody").c_str()).getComponent<hr::MeshRenderer>();
-    return r && r->material ? r->material->baseColor : hr::Vec3{-1.0f};
+    return colourOf(c, horse + "/Body/HorseBody");
 }
 
 TEST(RideCourseRiders, EachRiderOnTheCourseWearsItsOwnOutfitOnItsOwnHorse) {

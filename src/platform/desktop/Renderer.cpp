@@ -199,7 +199,6 @@ bool Renderer::drawFrame(const Engine& engine, const FrameView& view) {
         shownSignature_ = 0;
     }
     drawScene(engine, w, h, view.sceneStill);
-    ui_.beginFrame();
     CanvasLayout layout = CanvasLayout::fit({static_cast<float>(w), static_cast<float>(h)});
     ui_.drawUi(tree_, layout, *font_, view.looks);
     if (veil > 0.0f)

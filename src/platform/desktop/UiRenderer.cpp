@@ -438,6 +438,7 @@ void UiRenderer::flush(const CanvasLayout& layout) {
 
 void UiRenderer::drawUi(const UiTree& tree, const CanvasLayout& layout, Font& font,
                         const PointerRouter* looks) {
+    drawCalls_ = 0;
     dropUnheldPictures();
     for (const UiElement& e : tree.elements()) {
         Vec4 rect = layout.toWindow(e.rect);

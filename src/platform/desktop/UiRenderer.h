@@ -85,9 +85,9 @@ public:
                       const PointerRouter* looks);
     // Darkens the whole window: black at `alpha` (a scene fading in).
     void drawVeil(const CanvasLayout& layout, float alpha);
-    // Draw calls of the last frame's interface, veil and overlays.
+    // Draw calls of the last drawn frame's interface, veil and overlays
+    // (a frame's count starts at its drawUi).
     int drawCalls() const { return drawCalls_; }
-    void beginFrame() { drawCalls_ = 0; }
 
 private:
     struct Vertex {
