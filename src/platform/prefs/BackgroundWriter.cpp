@@ -141,19 +141,22 @@ bool BackgroundWriter::save() {
     }
     if (error.empty())
         error = replaceFileAtomically(file_, produce_());
+    // The counts change before the log says so: whoever has read the line
+    // must find the failure or the recovery counted.
     if (!error.empty()) {
-        if (!failing_) {
-            log(true, logPrefix_ + ": could not save: " + error);
-            ++failureRuns_;
-        }
+        const bool firstOfRun = !failing_;
         failing_ = true;
+        if (firstOfRun) {
+            ++failureRuns_;
+            log(true, logPrefix_ + ": could not save: " + error);
+        }
         return false;
     }
     if (failing_) {
-        log(false, logPrefix_ + ": saved to " + file_.string() + " again");
+        failing_ = false;
         ++recoveries_;
+        log(false, logPrefix_ + ": saved to " + file_.string() + " again");
     }
-    failing_ = false;
     if (afterSave_)
         afterSave_();
     return true;
