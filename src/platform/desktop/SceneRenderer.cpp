@@ -374,6 +374,8 @@ SceneRenderer::~SceneRenderer() {
         glDeleteVertexArrays(1, &skyVao_);
     if (skyProgram_)
         glDeleteProgram(skyProgram_);
+    if (shadowMapDone_)
+        glDeleteSync(shadowMapDone_);
 }
 
 bool SceneRenderer::init(std::string& error) {
@@ -399,6 +401,9 @@ bool SceneRenderer::init(std::string& error) {
     if (!gpuSkinningWorks_)
         notices_.push_back("Skinning on the CPU: " + why);
     why.clear();
+    const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    waitsForShadowMap_ =
+        driver && (std::strstr(driver, "llvmpipe") || std::strstr(driver, "softpipe"));
     particlesOn_ = particles_.init(why);
     if (!particlesOn_)
         notices_.push_back("Particles off: " + why);
@@ -1069,6 +1074,8 @@ void SceneRenderer::drawShadows(const Lookups& scene, const Camera& camera) {
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     shadowMap_.end();
+    if (waitsForShadowMap_)
+        shadowMapDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void SceneRenderer::drawShadowCasters() {
@@ -1111,7 +1118,7 @@ void SceneRenderer::drawShadowCasters() {
     }
 }
 
-void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj) {
+void SceneRenderer::sortOpaque() {
     // The broad surfaces (the ground) go last: what stands on them is drawn
     // first, and the software rasteriser's early depth test then skips
     // shading the ground hidden behind the horse, the hedges and the trees.
@@ -1127,7 +1134,14 @@ void SceneRenderer::drawItems(const Lookups& scene, const Camera& camera, const 
             return a.mesh < b.mesh;
         return a.mirrored < b.mirrored;
     });
-    drawRuns(items_, scene, camera, viewProj);
+}
+
+void SceneRenderer::waitForShadowMap() {
+    if (!shadowMapDone_)
+        return;
+    glClientWaitSync(shadowMapDone_, GL_SYNC_FLUSH_COMMANDS_BIT, kShadowMapPatienceNs);
+    glDeleteSync(shadowMapDone_);
+    shadowMapDone_ = nullptr;
 }
 
 // Draws the list in its order, each run of equal (material, mesh) as one call.
@@ -1304,12 +1318,7 @@ void SceneRenderer::draw(const Engine& engine, int width, int height) {
     Mat4 viewProj =
         camera.projectionMatrix(static_cast<float>(width) / static_cast<float>(height)) *
         camera.viewMatrix();
-    // Under a sky the clear takes the colour the sky has below the horizon,
-    // so the sky need not be drawn where it would only repeat that colour.
-    const bool sky = camera.clear == CameraClear::Sky && scene.settings;
-    const Vec3 bg = sky ? belowHorizon(*scene.settings) : camera.backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The lists are made while the software rasteriser draws the shadow map.
     cull(viewProj, scene, camera);
     // Only surfaces within the shadow map's square pay for its lookup.
     for (Item& item : items_)
@@ -1320,9 +1329,17 @@ void SceneRenderer::draw(const Engine& engine, int width, int height) {
         if (item.material->translucent())
             translucent_.push_back(item);
     std::erase_if(items_, [](const Item& item) { return item.material->translucent(); });
+    sortOpaque();
+    waitForShadowMap();
+    // Under a sky the clear takes the colour the sky has below the horizon,
+    // so the sky need not be drawn where it would only repeat that colour.
+    const bool sky = camera.clear == CameraClear::Sky && scene.settings;
+    const Vec3 bg = sky ? belowHorizon(*scene.settings) : camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const int drawn = static_cast<int>(items_.size() + translucent_.size());
     if (!items_.empty())
-        drawItems(scene, camera, viewProj);
+        drawRuns(items_, scene, camera, viewProj);
     // After the opaque surfaces, so the sky shades only the pixels they left;
     // see-through ones blend over it.
     if (sky)

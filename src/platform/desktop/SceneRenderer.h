@@ -188,7 +188,11 @@ private:
     void drawSky(const Camera& camera, const RenderSettings& settings, const Mat4& viewProj);
     // Whether any of the sky grid's row `row` (from the bottom) looks above the horizon.
     static bool skyRowShows(const Mat4& invViewProj, Vec3 eye, int row);
-    void drawItems(const Lookups& scene, const Camera& camera, const Mat4& viewProj);
+    // The opaque list in drawing order: what stands on the ground, then the ground.
+    void sortOpaque();
+    // Until the shadow map is drawn, where the driver is the software
+    // rasteriser: see waitsForShadowMap_.
+    void waitForShadowMap();
     void drawRuns(const std::vector<Item>& items, const Lookups& scene, const Camera& camera,
                   const Mat4& viewProj);
     void useProgram(const Program& p, const Lookups& scene, const Camera& camera,
@@ -206,6 +210,15 @@ private:
     ShadowMap shadowMap_;
     bool shadows_ = false;  // the map works on this driver
     bool shadowsThisFrame_ = false;
+    // The software rasteriser starts on the shadow map while the colour pass
+    // is set up, but the colour pass's first lookup then makes it draw that
+    // pass so far and wait, and the pass, cut in two, costs it more than
+    // waiting for the map before the pass begins (at 1280 x 720 about 1.7 ms
+    // a frame, of 20). A graphics card's driver overlaps the passes itself,
+    // and a wait would only hold the game thread up.
+    bool waitsForShadowMap_ = false;
+    GLsync shadowMapDone_ = nullptr;  // this frame's, when waited for
+    static constexpr GLuint64 kShadowMapPatienceNs = 1'000'000'000;
     Mat4 shadowMatrix_{1.0f};
     ParticleRenderer particles_;
     bool particlesOn_ = false;
