@@ -14,7 +14,8 @@
 // lookup. The sky goes last, at the far plane, so only the pixels
 // nothing else covers pay for it, and only the rows of its grid that reach
 // above the horizon: below it the clear has the sky's colour already. Before all that, the opaque
-// renderers inside the sun's square (ShadowMap.h) are drawn once more into the shadow map.
+// renderers inside the sun's square (ShadowMap.h) are drawn once more into the shadow map, and the
+// colour pass's lists are made while the driver draws it.
 // Translucent materials go after the opaque ones, farthest first, blended and without writing
 // depth, and the particles last of all (ParticleRenderer.h). A skinned figure (SkinnedMesh.h) is
 // one item per run of its pieces that share a material, bent by its bone matrices in the vertex
