@@ -20,12 +20,16 @@ namespace hr {
 
 namespace {
 
-// Light and fog are worked out per vertex: on the software rasteriser every
-// instruction per pixel counts, and the game's low-poly shapes look the same
-// either way. Linear fog runs on the view depth, which is linear across a
-// triangle, so only its clamp is left to the pixels and a large ground
-// triangle fogs exactly as a finely cut one does; the exponential curves are
-// taken per vertex, close enough on a course cut into cells of a few units.
+// Light and fog are worked out per vertex: on the software rasteriser
+// every instruction per pixel counts, and the game's low-poly shapes look
+// the same either way. Linear fog runs on the view depth, which is linear
+// across a triangle, so only its clamp is left to the pixels and a large
+// ground triangle fogs exactly as a finely cut one does; the exponential
+// curves are taken per vertex, close enough on a course cut into cells of a
+// few units. The material's colours reach the pixels already lit, as
+// varyings, and so do the fog's colour and the alpha: that rasteriser reads
+// a uniform in a pixel shader through a bounds-checked gather, dearer than
+// interpolating a varying (a tenth of the ground's shading).
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -49,27 +53,59 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uFogMode;
 uniform vec3 uFogParams;  // density, start, end
+uniform vec3 uFogColor;
 uniform bool uUnlit;
 uniform float uShininess;
+uniform float uAlpha;
+uniform vec3 uBase;
+uniform vec3 uSecond;
+uniform float uPatternScale;
+#if MARKS
+uniform vec4 uMarks;  // 1 where the material paints band 1 … 4
+uniform vec3 uMarkColor;
+flat out vec4 vMarks;
+out vec2 vUv;  // the bands lie in the mesh's own uvs
+#endif
 #if SHADOWS
 uniform mat4 uShadowMatrix;
 out vec3 vShadow;  // in the shadow map: texture x, y and depth
 #endif
+// Each colour in the light the pixel gets whatever its shadow: with the
+// lookup, the ambient share, and apart from it the sun's, which a shadow
+// takes away; without it, the two together.
+out vec3 vBaseLit;
+out vec3 vSecondLit;
+out vec3 vMarkLit;
 #if SHADOWS
-out vec3 vAmbient;
-out vec3 vDirect;  // the sun's share, which a shadow takes away
-void passLight(vec3 ambient, vec3 direct) {
-    vAmbient = ambient;
-    vDirect = direct;
-}
-#else
-// Without the lookup nothing takes the sun's share away: one sum, and three
-// numbers fewer for every pixel to interpolate.
-out vec3 vLight;
-void passLight(vec3 ambient, vec3 direct) { vLight = ambient + direct; }
+out vec3 vBaseSun;
+out vec3 vSecondSun;
+out vec3 vMarkSun;
 #endif
+flat out vec4 vFogColourAlpha;
 out float vFog;  // the visible fraction (before clamping, for linear fog)
-out vec2 vUv;
+out vec2 vPatternUv;
+vec3 markColour() {
+#if MARKS
+    return uMarkColor;
+#else
+    return vec3(0.0);
+#endif
+}
+void passLight(vec3 ambient, vec3 direct) {
+#if SHADOWS
+    vBaseLit = uBase * ambient;
+    vSecondLit = uSecond * ambient;
+    vMarkLit = markColour() * ambient;
+    vBaseSun = uBase * direct;
+    vSecondSun = uSecond * direct;
+    vMarkSun = markColour() * direct;
+#else
+    vec3 light = ambient + direct;
+    vBaseLit = uBase * light;
+    vSecondLit = uSecond * light;
+    vMarkLit = markColour() * light;
+#endif
+}
 void main() {
 #if SKINNED
     mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
@@ -80,13 +116,17 @@ void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vec3 normal = aNormalMatrix * aNormal;
 #endif
+    vPatternUv = aUv * uPatternScale;
+#if MARKS
     vUv = aUv;
+    vMarks = uMarks;
+#endif
+    vFogColourAlpha = vec4(uFogColor, uAlpha);
     gl_Position = uViewProj * world;
 #if SHADOWS
     vShadow = (uShadowMatrix * world).xyz;
 #endif
-    // The vertex colour tints both shares of the light rather than the
-    // pattern's colour: the same picture, one varying fewer for the pixels.
+    // The vertex colour tints both shares of the light.
     if (uUnlit) {
         passLight(aColor, vec3(0.0));
         vFog = 1.0;
@@ -139,16 +179,24 @@ float valueNoise(vec2 p) {
 // Compiled once per pattern (PATTERN is defined in front): the software
 // rasteriser runs every branch of a shader for every pixel, so a pattern
 // chosen by a uniform would make every surface pay for the costliest one.
+// What a program does not use (the second colour of a plain surface, the
+// markings' outside a coat) the compiler drops, with its varyings.
 const char* kSceneFragment = R"(
+in vec3 vBaseLit;
+in vec3 vSecondLit;
+in vec3 vMarkLit;
 #if SHADOWS
-in vec3 vAmbient;
-in vec3 vDirect;
-#else
-in vec3 vLight;
+in vec3 vBaseSun;
+in vec3 vSecondSun;
+in vec3 vMarkSun;
 #endif
-in float vFog;
+#if MARKS
+flat in vec4 vMarks;
 in vec2 vUv;
-uniform float uAlpha;
+#endif
+flat in vec4 vFogColourAlpha;
+in float vFog;
+in vec2 vPatternUv;
 #if SHADOWS
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
@@ -163,12 +211,6 @@ float sunlight() {
     return mix(lit, 1.0, smoothstep(0.8, 1.0, max(edge.x, edge.y)));
 }
 #endif
-uniform vec3 uFogColor;
-uniform vec3 uBase;
-uniform vec3 uSecond;
-uniform float uPatternScale;
-uniform vec4 uMarks;  // 1 where the material paints band 1 … 4
-uniform vec3 uMarkColor;
 out vec4 fragColor;
 
 // How much of the second colour shows here: 0 … 1.
@@ -189,18 +231,22 @@ float patternAmount(vec2 p) {
     vec2 cell = floor(p);
     float h = hash(cell);
     vec3 draws = fract(h * vec3(7.31, 13.17, 23.71));
-    vec2 centre = draws.xy * 0.4 + 0.3;
-    float chance = h;
-    // A turn of at most 0.3 radians, by its small-angle form: the software
-    // rasteriser pays for a sine on every pixel of the track.
-    float s = (draws.z - 0.5) * 0.6;
-    float c = 1.0 - 0.5 * s * s;
-    vec2 d = fract(p) - centre;
-    vec2 q = vec2(c * d.x - s * d.y, s * d.x + c * d.y) / vec2(0.13, 0.15);
-    float r = length(q);
-    float mark = step(chance, 0.5) * (1.0 - smoothstep(0.88, 1.0, r));
-    float rim = smoothstep(0.55, 0.67, r) * smoothstep(-0.8, -0.6, q.y / max(r, 0.001));
-    return mark * mix(0.5, 1.0, rim);
+    vec2 d = p - cell - (draws.xy * 0.4 + 0.3);
+    // A turn of at most 0.3 radians, and not even its cosine: the software
+    // rasteriser pays for every step on every pixel of the track. Without
+    // it a print comes out up to four hundredths smaller, which the axes
+    // (0.13 by 0.15 before) make up for on average.
+    float s = draws.z * 0.6 - 0.3;
+    vec2 q = vec2(d.x - s * d.y, s * d.x + d.y) * vec2(7.58, 6.57);
+    // Ramps on the squared distance need no root, and over edges a pixel or
+    // two wide a straight ramp looks no different from a smooth one.
+    float r2 = dot(q, q);
+    float hollow = clamp((1.0 - r2) * 2.216, 0.0, h < 0.5 ? 0.5 : 0.0);  // every other cell
+    float rim = clamp((r2 - 0.3025) * 6.83, 0.0, 1.0);
+    // Open at the heel, 45 degrees either side of straight back: two lines
+    // through the centre, with no division by the distance.
+    float heel = clamp((q.y + 0.98 * abs(q.x)) * 3.14 + 0.5, 0.0, 1.0);
+    return hollow + hollow * rim * heel;
 #else
     return 0.0;
 #endif
@@ -209,6 +255,9 @@ float patternAmount(vec2 p) {
 // grazing angle), the pattern fades to its average share instead of
 // flickering into moire.
 float filteredAmount(vec2 p) {
+#if PATTERN == 0
+    return 0.0;
+#else
 #if PATTERN == 2
     const float average = 0.15;
     const vec2 fade = vec2(0.25, 0.8);
@@ -220,28 +269,33 @@ float filteredAmount(vec2 p) {
     const vec2 fade = vec2(0.25, 0.8);
 #endif
     vec2 w = fwidth(p);
-    float detail = 1.0 - smoothstep(fade.x, fade.y, max(w.x, w.y));
-    return mix(average, patternAmount(p), detail);
-}
-void main() {
-#if PATTERN == 0
-    vec3 colour = uBase;
-#else
-    vec3 colour = mix(uBase, uSecond, filteredAmount(vUv * uPatternScale));
+    // A straight ramp: the fade spreads over many pixels, where a smooth one
+    // would look the same.
+    float detail = clamp((fade.y - max(w.x, w.y)) / (fade.y - fade.x), 0.0, 1.0);
+    return average + (patternAmount(p) - average) * detail;
 #endif
-    // Marking bands move the uvs out of 0 … 1, each its own way, so the
-    // blend toward one band never passes through another.
-    // Only coats paint markings, so only their programs test the bands.
+}
+// Marking bands move the uvs out of 0 … 1, each its own way, so the blend
+// toward one band never passes through another.
+float markAmount() {
 #if MARKS
     vec4 inBand = vec4(step(2.5, vUv.x), step(2.5, vUv.y), step(vUv.x, -1.5), step(vUv.y, -1.5));
-    colour = mix(colour, uMarkColor, min(dot(uMarks, inBand), 1.0));
-#endif
-#if SHADOWS
-    vec3 light = vAmbient + vDirect * sunlight();
+    return min(dot(vMarks, inBand), 1.0);
 #else
-    vec3 light = vLight;
+    return 0.0;
 #endif
-    fragColor = vec4(mix(uFogColor, colour * light, clamp(vFog, 0.0, 1.0)), uAlpha);
+}
+vec3 paint(vec3 base, vec3 second, vec3 mark, float amount, float marked) {
+    return mix(mix(base, second, amount), mark, marked);
+}
+void main() {
+    float amount = filteredAmount(vPatternUv);
+    float marked = markAmount();
+    vec3 lit = paint(vBaseLit, vSecondLit, vMarkLit, amount, marked);
+#if SHADOWS
+    lit += paint(vBaseSun, vSecondSun, vMarkSun, amount, marked) * sunlight();
+#endif
+    fragColor = vec4(mix(vFogColourAlpha.rgb, lit, clamp(vFog, 0.0, 1.0)), vFogColourAlpha.a);
 }
 )";
 
