@@ -19,39 +19,37 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform int uFogMode;
 uniform vec3 uFogParams;
+uniform vec3 uFogColor;
 out vec2 vCorner;
-out vec4 vColour;
-out float vFog;
+out vec4 vColour;  // fogged already: a sprite is too small for its fog to vary across it
 void main() {
     vCorner = aCorner;
-    vColour = aColour;
     float depth = dot(aPosition - uCameraPos, uCameraForward);
     float k = uFogParams.x * max(depth, 0.0);
+    float fog = 1.0;
     if (uFogMode == 1)
-        vFog = clamp((uFogParams.z - depth) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+        fog = clamp((uFogParams.z - depth) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
     else if (uFogMode == 2)
-        vFog = exp(-k);
+        fog = exp(-k);
     else if (uFogMode == 3)
-        vFog = exp(-k * k);
-    else
-        vFog = 1.0;
+        fog = exp(-k * k);
+    vColour = vec4(mix(uFogColor, aColour.rgb, fog), aColour.a);
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
 // Densest in the middle and gone well before the sprite's square edge, so no
-// corner ever shows.
+// corner ever shows. Nothing here reads a uniform: the software rasteriser
+// pays a gather for each, on every pixel.
 const char* kFragment = R"(#version 330 core
 in vec2 vCorner;
 in vec4 vColour;
-in float vFog;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     float r2 = dot(vCorner, vCorner);
     float a = vColour.a * (1.0 - smoothstep(0.05, 1.0, r2));
     if (a <= 0.002) discard;
-    fragColor = vec4(mix(uFogColor, vColour.rgb, vFog), a);
+    fragColor = vec4(vColour.rgb, a);
 }
 )";
 
