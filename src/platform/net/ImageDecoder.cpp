@@ -227,6 +227,31 @@ bool bmpIndicesFit(std::string_view bytes) {
     return true;
 }
 
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t i) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = v << 8 | at(bytes, i + k);
+    return v;
+}
+
+// stb makes room for a PNG data chunk as long as the chunk says it is before
+// it reads a byte of it: a few bytes claiming two gigabytes would take them.
+// In a real file every chunk fits in what is left of it.
+bool pngChunksFit(std::string_view bytes) {
+    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.starts_with(kSignature))
+        return true;
+    std::size_t i = kSignature.size();
+    while (i + 8 <= bytes.size()) {
+        const std::uint64_t length = bigEndian32(bytes, i);
+        if (length + 12 > bytes.size() - i)
+            return false;
+        if (bytes.substr(i + 4, 4) == "IEND")
+            return true;
+        i += 12 + static_cast<std::size_t>(length);
+    }
+    return true;  // what is missing, the decoder finds missing
+}
+
 std::string reason() {
     const char* text = stbi_failure_reason();
     return text != nullptr ? text : "unknown";
@@ -258,6 +283,9 @@ ImageDecodeResult decodeImage(std::string_view bytes, int maxSidePixels) {
     }
     if (!bmpIndicesFit(bytes))
         return failure("not a picture (BMP pixels name colours its palette does not have)");
+
+    if (!pngChunksFit(bytes))
+        return failure("picture does not decode (a PNG chunk runs past the end of the file)");
 
     int decodedWidth = 0;
     int decodedHeight = 0;

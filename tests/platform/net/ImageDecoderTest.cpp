@@ -216,6 +216,21 @@ TEST(ImageDecoderTest, DecodesAPngWhoseFirstDataChunkIsEmpty) {
     EXPECT_EQ(result.image.pixels, decodeImage(png).image.pixels);
 }
 
+// Found by fuzzing: stb made room for a data chunk as long as it claimed
+// before reading it, so a few bytes could take gigabytes.
+TEST(ImageDecoderTest, RefusesAPngChunkLongerThanTheFile) {
+    const std::string png = makeDemoPng(9, 7);
+    const std::size_t firstChunk = 8 + 25;  // signature and header chunk
+    std::string huge;
+    putBigEndian32(huge, 0x65656565);
+    huge += "IDAT";
+    huge += "only a few bytes follow";
+    const auto result = decodeImage(png.substr(0, firstChunk) + huge);
+    EXPECT_FALSE(result.ok());
+    EXPECT_THAT(result.error, HasSubstr("a PNG chunk runs past the end of the file"));
+    EXPECT_TRUE(result.image.pixels.empty());
+}
+
 TEST(ImageDecoderTest, TakesPicturesUpToTheCapInEachDirection) {
     EXPECT_TRUE(decodeImage(makeDemoPng(4096, 1)).ok());
     EXPECT_TRUE(decodeImage(makeDemoPng(1, 4096)).ok());
