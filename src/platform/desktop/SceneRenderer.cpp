@@ -180,7 +180,7 @@ float valueNoise(vec2 p) {
 // rasteriser runs every branch of a shader for every pixel, so a pattern
 // chosen by a uniform would make every surface pay for the costliest one.
 // What a program does not use (the second colour of a plain surface, the
-// markings' outside a coat) the compiler drops, with its varyings.
+// markings outside a coat) the compiler drops, with its varyings.
 const char* kSceneFragment = R"(
 in vec3 vBaseLit;
 in vec3 vSecondLit;

@@ -214,8 +214,8 @@ private:
     // The software rasteriser starts on the shadow map while the colour pass
     // is set up, but the colour pass's first lookup then makes it draw that
     // pass so far and wait, and the pass, cut in two, costs it more than
-    // waiting for the map before the pass begins (at 1280 x 720 about 1.7 ms
-    // a frame, of 20). A graphics card's driver overlaps the passes itself,
+    // waiting for the map before the pass begins (at 1280 x 720 about half a
+    // millisecond a frame, of 20). A graphics card's driver overlaps the passes itself,
     // and a wait would only hold the game thread up.
     bool waitsForShadowMap_ = false;
     GLsync shadowMapDone_ = nullptr;  // this frame's, when waited for

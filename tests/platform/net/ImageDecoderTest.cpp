@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -199,36 +200,26 @@ TEST(ImageDecoderTest, BmpPixelsMustNameColoursOfTheirPalette) {
     }
 }
 
+// A PNG's signature and header chunk, then `chunk`, then the rest of the PNG
+// from `restFrom` on (its size: nothing more).
+std::string withChunkAfterHeader(const std::string& png, const std::string& chunk,
+                                 std::size_t restFrom) {
+    const std::size_t header = 8 + 25;
+    return png.substr(0, header) + chunk + png.substr(std::max(header, restFrom));
+}
+
 // Found by fuzzing: an empty first data chunk, legal in PNG, led stb into a
 // zero-byte copy to a null buffer. It must decode like any other picture.
 TEST(ImageDecoderTest, DecodesAPngWhoseFirstDataChunkIsEmpty) {
     const std::string png = makeDemoPng(9, 7);
-    const std::size_t firstChunk = 8 + 25;  // signature and header chunk
     std::string emptyData;
     putBigEndian32(emptyData, 0);
     emptyData += "IDAT";
     putBigEndian32(emptyData, 0x35AF061E);  // CRC of an empty IDAT
-    const std::string withEmptyChunk =
-        png.substr(0, firstChunk) + emptyData + png.substr(firstChunk);
 
-    const auto result = decodeImage(withEmptyChunk);
+    const auto result = decodeImage(withChunkAfterHeader(png, emptyData, 0));
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(result.image.pixels, decodeImage(png).image.pixels);
-}
-
-// Found by fuzzing: stb made room for a data chunk as long as it claimed
-// before reading it, so a few bytes could take gigabytes.
-TEST(ImageDecoderTest, RefusesAPngChunkLongerThanTheFile) {
-    const std::string png = makeDemoPng(9, 7);
-    const std::size_t firstChunk = 8 + 25;  // signature and header chunk
-    std::string huge;
-    putBigEndian32(huge, 0x65656565);
-    huge += "IDAT";
-    huge += "only a few bytes follow";
-    const auto result = decodeImage(png.substr(0, firstChunk) + huge);
-    EXPECT_FALSE(result.ok());
-    EXPECT_THAT(result.error, HasSubstr("a PNG chunk runs past the end of the file"));
-    EXPECT_TRUE(result.image.pixels.empty());
 }
 
 TEST(ImageDecoderTest, TakesPicturesUpToTheCapInEachDirection) {
@@ -269,6 +260,12 @@ TEST(ImageDecoderTest, RefusesOversizePicturesFromTheirHeaderAlone) {
 
 TEST(ImageDecoderTest, ReportsBytesThatDoNotDecode) {
     const std::string png = makeDemoPng(16, 16);
+    // Found by fuzzing: stb made room for a data chunk as long as it claimed
+    // before reading it, so a few bytes could take gigabytes.
+    std::string hugeData;
+    putBigEndian32(hugeData, 0x65656565);
+    hugeData += "IDAT";
+    hugeData += "only a few bytes follow";
     struct Case {
         const char* name;
         std::string bytes;
@@ -283,6 +280,8 @@ TEST(ImageDecoderTest, ReportsBytesThatDoNotDecode) {
         {"header within the cap, no data", pngHeader(4096, 4096), "does not decode"},
         {"zero width", pngHeader(0, 8), ""},
         {"gif, a format not taken", gifHeader(8, 8), "not a picture"},
+        {"a data chunk longer than the file", withChunkAfterHeader(png, hugeData, png.size()),
+         "a PNG chunk runs past the end of the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
