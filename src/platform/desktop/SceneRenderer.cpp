@@ -456,7 +456,7 @@ bool SceneRenderer::init(std::string& error) {
         notices_.push_back("Skinning on the CPU: " + why);
     why.clear();
     const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    waitsForShadowMap_ =
+    softwareRasteriser_ =
         driver && (std::strstr(driver, "llvmpipe") || std::strstr(driver, "softpipe"));
     particlesOn_ = particles_.init(why);
     if (!particlesOn_)
@@ -1128,7 +1128,7 @@ void SceneRenderer::drawShadows(const Lookups& scene, const Camera& camera) {
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     shadowMap_.end();
-    if (waitsForShadowMap_)
+    if (softwareRasteriser_)
         shadowMapDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
@@ -1173,13 +1173,15 @@ void SceneRenderer::drawShadowCasters() {
 }
 
 void SceneRenderer::sortOpaque() {
-    // The broad surfaces (the ground) go last: what stands on them is drawn
-    // first, and the software rasteriser's early depth test then skips
-    // shading the ground hidden behind the horse, the hedges and the trees.
+    // The broad surfaces (the ground) go first: they are most of the frame's
+    // pixels, and the software rasteriser shades them while the game thread
+    // sets up everything that stands on them (see drawRuns). The ground
+    // hidden behind the horse, the hedges and the trees is then shaded too,
+    // a few per cent of it, which costs less than the rasteriser idling.
     for (Item& item : items_) item.broad = worldRadius(item.model, item.mesh->radius) >= kBroad;
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.broad != b.broad)
-            return b.broad;
+            return a.broad;
         if (a.material != b.material)
             return a.material < b.material;
         if (a.shadowed != b.shadowed)
@@ -1211,6 +1213,10 @@ void SceneRenderer::drawRuns(const std::vector<Item>& items, const Lookups& scen
     const Program* bound = nullptr;
     for (std::size_t first = 0; first < items.size();) {
         const Item& head = items[first];
+        // Until a flush the software rasteriser only collects the draws; sent
+        // off after the ground, it shades the ground meanwhile.
+        if (softwareRasteriser_ && first > 0 && items[first - 1].broad && !head.broad)
+            glFlush();
         std::size_t end = first + 1;
         while (end < items.size() && sameRun(items[end], head)) ++end;
         const SkinDraw* skin =

@@ -116,7 +116,7 @@ private:
         float depth = 0.0f;     // along the view, for the translucent pass
         int skin = -1;          // into skinDraws_; -1: a plain mesh
         bool shadowed = false;  // within the shadow map's square this frame
-        bool broad = false;     // as wide as a stretch of ground: drawn after the rest
+        bool broad = false;     // as wide as a stretch of ground: drawn before the rest
     };
     // A run of a skinned figure's pieces: its index range and, skinned in
     // the shader, where its bone matrices start in palette_.
@@ -189,10 +189,10 @@ private:
     void drawSky(const Camera& camera, const RenderSettings& settings, const Mat4& viewProj);
     // Whether any of the sky grid's row `row` (from the bottom) looks above the horizon.
     static bool skyRowShows(const Mat4& invViewProj, Vec3 eye, int row);
-    // The opaque list in drawing order: what stands on the ground, then the ground.
+    // The opaque list in drawing order: the ground, then what stands on it.
     void sortOpaque();
     // Until the shadow map is drawn, where the driver is the software
-    // rasteriser: see waitsForShadowMap_.
+    // rasteriser: see softwareRasteriser_.
     void waitForShadowMap();
     void drawRuns(const std::vector<Item>& items, const Lookups& scene, const Camera& camera,
                   const Mat4& viewProj);
@@ -211,13 +211,16 @@ private:
     ShadowMap shadowMap_;
     bool shadows_ = false;  // the map works on this driver
     bool shadowsThisFrame_ = false;
-    // The software rasteriser starts on the shadow map while the colour pass
-    // is set up, but the colour pass's first lookup then makes it draw that
-    // pass so far and wait, and the pass, cut in two, costs it more than
-    // waiting for the map before the pass begins (at 1280 x 720 about half a
-    // millisecond a frame, of 20). A graphics card's driver overlaps the passes itself,
-    // and a wait would only hold the game thread up.
-    bool waitsForShadowMap_ = false;
+    // The driver rasterises on the CPU (llvmpipe, softpipe), which changes
+    // two things. It starts on the shadow map while the colour pass is set
+    // up, but the colour pass's first lookup then makes it draw that pass so
+    // far and wait, and the pass, cut in two, costs it more than waiting for
+    // the map before the pass begins (at 1280 x 720 about half a millisecond
+    // a frame, of 20). And it shades nothing until a flush, so the colour
+    // pass is flushed once the ground is set up (see drawRuns). A graphics
+    // card's driver overlaps all this by itself, and a wait would only hold
+    // the game thread up.
+    bool softwareRasteriser_ = false;
     GLsync shadowMapDone_ = nullptr;  // this frame's, when waited for
     static constexpr GLuint64 kShadowMapPatienceNs = 1'000'000'000;
     Mat4 shadowMatrix_{1.0f};
