@@ -39,6 +39,14 @@ for ((run = 1; run <= pairs; ++run)); do
       --data-dir "$data" --scene 2 --autoplay --frame-report --seconds 15 \
       --settings "$scratch/nolimit.toml" 2>&1 | grep '^frame report' || true)
     echo "${programs[$i]} (load $load): ${report:-no frame report}"
+    # A program that cannot find its course files (built in a folder since
+    # removed, run from elsewhere) builds the level without its course: such
+    # a run measures something else.
+    if grep -q '^\[error\]' "$data/horse-ride.log" 2>/dev/null; then
+      echo "  its log has errors, so its figures do not count:"
+      grep '^\[error\]' "$data/horse-ride.log" | head -3 | sed 's/^/  /'
+      continue
+    fi
     sed -nE 's/.*median ([0-9.]+) ms.*99th ([0-9.]+) ms.*first frame ([0-9]+) ms.*/\1 \2 \3/p' \
       <<<"$report" >>"$scratch/figures.$i"
   done
