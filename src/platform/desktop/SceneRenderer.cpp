@@ -1173,15 +1173,18 @@ void SceneRenderer::drawShadowCasters() {
 }
 
 void SceneRenderer::sortOpaque() {
-    // The broad surfaces (the ground) go first: they are most of the frame's
-    // pixels, and the software rasteriser shades them while the game thread
-    // sets up everything that stands on them (see drawRuns). The ground
-    // hidden behind the horse, the hedges and the trees is then shaded too,
-    // a few per cent of it, which costs less than the rasteriser idling.
+    // Where the broad surfaces (the ground) go. On the software rasteriser,
+    // first: they are most of the frame's pixels, and it shades them while
+    // the game thread sets up everything that stands on them (see drawRuns);
+    // the ground hidden behind the horse, the hedges and the trees is then
+    // shaded too, a few per cent of it, which costs less than the rasteriser
+    // idling. A graphics card shades as the draws come, so there they go
+    // last, and its early depth test skips the hidden ground.
     for (Item& item : items_) item.broad = worldRadius(item.model, item.mesh->radius) >= kBroad;
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    const bool broadFirst = softwareRasteriser_;
+    std::sort(items_.begin(), items_.end(), [broadFirst](const Item& a, const Item& b) {
         if (a.broad != b.broad)
-            return a.broad;
+            return a.broad == broadFirst;
         if (a.material != b.material)
             return a.material < b.material;
         if (a.shadowed != b.shadowed)

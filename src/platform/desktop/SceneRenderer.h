@@ -116,7 +116,7 @@ private:
         float depth = 0.0f;     // along the view, for the translucent pass
         int skin = -1;          // into skinDraws_; -1: a plain mesh
         bool shadowed = false;  // within the shadow map's square this frame
-        bool broad = false;     // as wide as a stretch of ground: drawn before the rest
+        bool broad = false;     // as wide as a stretch of ground: see sortOpaque
     };
     // A run of a skinned figure's pieces: its index range and, skinned in
     // the shader, where its bone matrices start in palette_.
@@ -189,7 +189,8 @@ private:
     void drawSky(const Camera& camera, const RenderSettings& settings, const Mat4& viewProj);
     // Whether any of the sky grid's row `row` (from the bottom) looks above the horizon.
     static bool skyRowShows(const Mat4& invViewProj, Vec3 eye, int row);
-    // The opaque list in drawing order: the ground, then what stands on it.
+    // The opaque list in drawing order: the ground, then what stands on it
+    // (the other way round on a graphics card; see the definition).
     void sortOpaque();
     // Until the shadow map is drawn, where the driver is the software
     // rasteriser: see softwareRasteriser_.
@@ -217,7 +218,8 @@ private:
     // far and wait, and the pass, cut in two, costs it more than waiting for
     // the map before the pass begins (at 1280 x 720 about half a millisecond
     // a frame, of 20). And it shades nothing until a flush, so the colour
-    // pass is flushed once the ground is set up (see drawRuns). A graphics
+    // pass begins with the ground and is flushed once the ground is set up
+    // (see sortOpaque and drawRuns). A graphics
     // card's driver overlaps all this by itself, and a wait would only hold
     // the game thread up.
     bool softwareRasteriser_ = false;
