@@ -6,7 +6,7 @@ set -euo pipefail
 
 HR_PACKAGES=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev clang-format
-  libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libx11-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libbullet-dev libopenal-dev libasound2-dev libcurl4-openssl-dev
   nlohmann-json3-dev libstb-dev libglm-dev libcli11-dev libtomlplusplus-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev

@@ -11,7 +11,9 @@
 #include "platform/desktop/CanvasLayout.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/FramePacer.h"
+#include "platform/desktop/FramePresenter.h"
 #include "platform/desktop/FrameStats.h"
+#include "platform/desktop/GlProgram.h"
 #include "platform/desktop/InputMapping.h"
 #include "platform/desktop/PointerRouter.h"
 #include "platform/desktop/Renderer.h"
@@ -88,13 +90,15 @@ private:
 class Loop {
 public:
     Loop(Engine& engine, Input& input, const DesktopOptions& options, DesktopWindow& window,
-         Renderer& renderer, std::unique_ptr<SoundPlayer> sound)
+         Renderer& renderer, std::unique_ptr<SoundPlayer> sound,
+         std::unique_ptr<FramePresenter> presenter)
         : engine_(engine),
           input_(input),
           options_(options),
           window_(window),
           renderer_(renderer),
           sound_(std::move(sound)),
+          presenter_(std::move(presenter)),
           pacer_(options.maxFps, options.idleFps),
           router_(engine, input,
                   [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }) {
@@ -111,6 +115,8 @@ private:
     void focusChanged(bool focused);
     void readPad();
     void render();
+    void bindTarget(int width, int height);
+    void show();
     bool lastedLongEnough() const;
 
     Engine& engine_;
@@ -119,6 +125,7 @@ private:
     DesktopWindow& window_;
     Renderer& renderer_;
     std::unique_ptr<SoundPlayer> sound_;
+    std::unique_ptr<FramePresenter> presenter_;  // null: the window swaps by itself
     FramePacer pacer_;
     PointerRouter router_;
     GamepadMapper mapper_;
@@ -183,6 +190,8 @@ void Loop::pumpEvents() {
                     focusChanged(false);
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     syncSize();
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && presenter_)
+                    presenter_->showAgain();
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -235,7 +244,7 @@ void Loop::render() {
     drawn_ = false;
     if (window_.minimized() && !shotDue_)
         return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    bindTarget(view.width, view.height);
     drawn_ = renderer_.drawFrame(engine_, view);
     if (!shotDue_)
         return;
@@ -244,6 +253,24 @@ void Loop::render() {
     if (!writePng(options_.screenshotPath, view.width, view.height, pixels_, shotError_))
         engine_.log().error(shotError_);
     engine_.quit();
+}
+
+void Loop::bindTarget(int width, int height) {
+    if (presenter_ && !presenter_->beginFrame(width, height)) {
+        engine_.log().error("Frames are shown by the window's swap from now on: no picture of " +
+                            std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels to draw into");
+        presenter_.reset();
+    }
+    if (!presenter_)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Loop::show() {
+    if (presenter_)
+        presenter_->present();
+    else
+        window_.swap();
 }
 
 bool Loop::lastedLongEnough() const {
@@ -289,10 +316,13 @@ int Loop::run(Clock::time_point startedAt, std::string& error) {
         if (window_.minimized()) {
             SDL_Delay(16);  // nothing to show; do not spin
         } else if (drawn_) {
-            window_.swap();  // else the window keeps showing this very picture
+            show();  // else the window keeps showing this very picture
         }
-        if (firstFrameMs < 0.0)
+        if (firstFrameMs < 0.0) {
+            if (presenter_)
+                presenter_->waitShown();  // counted once it is in the window
             firstFrameMs = secondsBetween(startedAt, Clock::now()) * 1000.0;
+        }
         // A stand-in's screen (an ad, the share sheet) covers the game: idle too.
         pacer_.wait(now, !overlays_.overlays.empty() || (options_.idle && options_.idle()));
     }
@@ -341,9 +371,17 @@ int runDesktop(Engine& engine, Input& input, const DesktopOptions& options, std:
     if (!renderer)
         return kDesktopUnavailable;
     for (const std::string& notice : renderer->notices()) engine.log().info(notice);
+    // A graphics card's driver queues frames by itself (see FramePresenter.h).
+    std::unique_ptr<FramePresenter> presenter;
+    if (isSoftwareRasteriser()) {
+        std::string why;
+        presenter = FramePresenter::start(window->handle(), why);
+        engine.log().info(presenter ? "Frames are shown from a thread of their own"
+                                    : "Frames are shown by the window's swap: " + why);
+    }
     int result = kDesktopOk;
     {
-        Loop loop(engine, input, options, *window, *renderer, sound.get());
+        Loop loop(engine, input, options, *window, *renderer, sound.get(), std::move(presenter));
         result = loop.run(startedAt, error);
     }
     renderer.reset();  // GL objects go while their context still exists

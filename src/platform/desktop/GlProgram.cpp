@@ -1,6 +1,7 @@
 #include "platform/desktop/GlProgram.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,11 @@ void streamBuffer(GLenum target, const void* data, GLsizeiptr bytes, GLsizeiptr&
         capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
     glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
     glBufferSubData(target, 0, bytes, data);
+}
+
+bool isSoftwareRasteriser() {
+    const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return driver && (std::strstr(driver, "llvmpipe") || std::strstr(driver, "softpipe"));
 }
 
 namespace {

@@ -23,6 +23,11 @@ inline const void* byteOffset(std::size_t bytes) {
 // storage's size, kept by the caller, and is updated.
 void streamBuffer(GLenum target, const void* data, GLsizeiptr bytes, GLsizeiptr& capacity);
 
+// Whether the current context's driver rasterises on the CPU (llvmpipe,
+// softpipe): it shades nothing until a flush, and its swap waits for the
+// whole picture.
+bool isSoftwareRasteriser();
+
 // A linked program, or 0 with the reason in error.
 GLuint buildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
                     std::string& error);

@@ -455,9 +455,7 @@ bool SceneRenderer::init(std::string& error) {
     if (!gpuSkinningWorks_)
         notices_.push_back("Skinning on the CPU: " + why);
     why.clear();
-    const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    softwareRasteriser_ =
-        driver && (std::strstr(driver, "llvmpipe") || std::strstr(driver, "softpipe"));
+    softwareRasteriser_ = isSoftwareRasteriser();
     particlesOn_ = particles_.init(why);
     if (!particlesOn_)
         notices_.push_back("Particles off: " + why);
