@@ -567,13 +567,13 @@ TEST(RideCourseRiders, TheComputerRidersGoRoundTheirLoop) {
     }
 }
 
-// The jacket and helmet the rider on a horse is shown in.
 // The colour of the material the object at `path` is drawn in.
 hr::Vec3 colourOf(const Course& c, const std::string& path) {
     const auto* r = c.object(path.c_str()).getComponent<hr::MeshRenderer>();
     return r && r->material ? r->material->baseColor : hr::Vec3{-1.0f};
 }
 
+// The jacket and helmet the rider on a horse is shown in.
 std::pair<hr::Vec3, hr::Vec3> outfitOn(const Course& c, const std::string& horse) {
     const std::string rider = horse + "/Body/HorseSeat/Rider/Hips/Spine";
     return {colourOf(c, rider + "/Jacket"), colourOf(c, rider + "/Chest/Neck/Head/Helmet")};

@@ -358,7 +358,7 @@ int runDesktop(Engine& engine, Input& input, const DesktopOptions& options, std:
     // and its driver come up; only this thread touches the player afterwards.
     std::future<std::unique_ptr<SoundPlayer>> sound = std::async(
         std::launch::async, [&engine] { return std::make_unique<SoundPlayer>(engine.log()); });
-    WindowSpec shape;
+    WindowShape shape;
     shape.title = options.title;
     shape.width = options.width;
     shape.height = options.height;

@@ -24,7 +24,7 @@ std::string noWindowReason() {
 
 }  // namespace
 
-std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSpec& shape, std::string& error) {
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowShape& shape, std::string& error) {
     std::unique_ptr<DesktopWindow> w(new DesktopWindow);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = noWindowReason();

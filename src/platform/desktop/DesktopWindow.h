@@ -13,7 +13,7 @@ struct SDL_Window;
 
 namespace hr {
 
-struct WindowSpec {
+struct WindowShape {
     std::string title = "horse-ride";
     int width = 1280, height = 720;  // screen points
     bool fullscreen = false;
@@ -22,7 +22,7 @@ struct WindowSpec {
 
 class DesktopWindow {
 public:
-    static std::unique_ptr<DesktopWindow> open(const WindowSpec& shape, std::string& error);
+    static std::unique_ptr<DesktopWindow> open(const WindowShape& shape, std::string& error);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;

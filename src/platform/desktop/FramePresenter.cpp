@@ -222,7 +222,7 @@ void FramePresenter::read(Picture& p) {
     rows_.resize(row * static_cast<std::size_t>(p.height));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, p.width, p.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows_.data());
-    if (pixels_.size() != rows_.size() || shownWidth_ != p.width || shownHeight_ != p.height) {
+    if (shownWidth_ != p.width || shownHeight_ != p.height) {
         target_->dropImage();
         pixels_.resize(rows_.size());
         shownWidth_ = p.width;

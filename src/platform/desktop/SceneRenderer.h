@@ -219,9 +219,8 @@ private:
     // the map before the pass begins (at 1280 x 720 about half a millisecond
     // a frame, of 20). And it shades nothing until a flush, so the colour
     // pass begins with the ground and is flushed once the ground is set up
-    // (see sortOpaque and drawRuns). A graphics
-    // card's driver overlaps all this by itself, and a wait would only hold
-    // the game thread up.
+    // (see sortOpaque and drawRuns). A graphics card's driver overlaps all
+    // this by itself, and a wait would only hold the game thread up.
     bool softwareRasteriser_ = false;
     GLsync shadowMapDone_ = nullptr;  // this frame's, when waited for
     static constexpr GLuint64 kShadowMapPatienceNs = 1'000'000'000;

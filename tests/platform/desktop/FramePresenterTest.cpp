@@ -32,11 +32,11 @@ protected:
             GTEST_SKIP() << "needs an X display (ctest runs this under xvfb-run)";
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         std::string error;
-        WindowSpec spec;
-        spec.width = 320;
-        spec.height = 240;
-        spec.vsync = false;
-        window = DesktopWindow::open(spec, error);
+        WindowShape shape;
+        shape.width = 320;
+        shape.height = 240;
+        shape.vsync = false;
+        window = DesktopWindow::open(shape, error);
         ASSERT_TRUE(window) << error;
         ASSERT_TRUE(isSoftwareRasteriser());
         presenter = FramePresenter::start(window->handle(), error);
